@@ -1,0 +1,66 @@
+// Output channels (screen, printer, file), the keyboard prompt and the screen clear.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/number.h"
+#include "common/numtext.h"
+
+// Where a channel's characters go. The channel itself keeps the column.
+class Sink {
+ public:
+  virtual ~Sink() = default;
+  virtual void write(std::string_view characters) = 0;
+  // Screen: next row; printer and file: carriage return and line feed.
+  virtual void lineEnd() = 0;
+};
+
+class Channel {
+ public:
+  // width 0: lines are never broken (a file).
+  Channel(Sink& sink, int width) : sink_(&sink), width_(width) {}
+
+  int column() const { return column_; }
+  int width() const { return width_; }
+  void setWidth(int width) { width_ = width; }
+  void resetColumn() { column_ = 0; }
+  Sink& sink() { return *sink_; }
+
+  // Writes characters one by one, ending the line whenever the column reaches the width.
+  void writeCharacters(std::string_view characters);
+  void endLine();
+
+ private:
+  Sink* sink_;
+  int width_;
+  int column_ = 0;
+};
+
+enum class Then { Continue, LineEnd };
+
+// A number as a print item: its text and one trailing blank.
+struct NumberItem {
+  double value;
+  NumberKind kind;
+};
+// The value reduced to single precision (range checked), as everything on screen and printer.
+NumberItem single(Real value);
+NumberItem doublePrecision(Real value);
+NumberItem integer(int value);
+
+void printItem(Channel& channel, std::string_view text, Then then = Then::Continue);
+void printItem(Channel& channel, NumberItem number, Then then = Then::Continue);
+// Tab to column n (counted from 1).
+void printTab(Channel& channel, int n);
+void printLineEnd(Channel& channel);
+
+// The program's screen and printer channels.
+Channel& screen();
+Channel& printer();
+
+void clearScreen();
+
+// Writes the prompt and "? ", reads one line with the line editor and returns one text item;
+// more than one item gives "?Redo from start" and the prompt again. A break ends the program.
+std::string promptLine(std::string_view prompt);

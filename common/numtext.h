@@ -1,0 +1,32 @@
+// Number text both ways: the system's one layout for writing, its one syntax for reading.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/number.h"
+
+enum class NumberKind { Integer, Single, Double };
+
+// The decimal digits of a magnitude: magnitude = 0.d1...dn x 10^point, no trailing zeros.
+struct DecimalDigits {
+  std::string digits;
+  int point = 0;
+  friend bool operator==(const DecimalDigits&, const DecimalDigits&) = default;
+};
+
+// Digits first: a positive magnitude rounded to P + 1 significant digits (ties to even, from
+// the exact binary value), then to P digits (half up, with carry).
+DecimalDigits decimalDigits(double magnitude, int precision);
+
+// Layout second: sign position, then plain or exponent form ("E" single, "D" double).
+std::string layoutNumber(bool negative, const DecimalDigits& digits, NumberKind kind);
+
+// The number text of a value: sign position and digits, no trailing blank. A Single value is
+// first rounded to the nearest 24-bit mantissa; an Integer value is a whole number.
+std::string formatNumber(double value, NumberKind kind);
+
+// Reads the characters of one field as a number of the given kind (the programs read Double).
+// Ends the program with "Overflow" for a decimal exponent above 38, a value beyond the range or
+// an "&" number wider than 16 bits; anything else that is not a number reads as 0.
+Real parseNumber(std::string_view field, NumberKind kind = NumberKind::Double);

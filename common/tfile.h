@@ -1,0 +1,35 @@
+// The filter file "TFILE" and the record it is read into.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "common/number.h"
+
+inline constexpr int kZeroCapacity = 100;
+inline constexpr int kPoleCapacity = 101;
+inline constexpr int kTailCount = 10;
+
+struct TransferFunction {
+  Real printerFlag, domainCode, responseType, approxCode, poleCount, zeroCount;
+  // Entries numbered from 1; [0] is unused. Read them through the accessors below.
+  std::array<Real, kZeroCapacity + 1> zeroReTable{}, zeroImTable{};
+  std::array<Real, kPoleCapacity + 1> poleReTable{}, poleImTable{};
+  Real sweepScale, freqScale;
+  // Items 9 to 18, read by coeffs only.
+  std::array<Real, kTailCount> tail{};
+
+  // An entry number beyond the list's count, or beyond the capacity, reads 0.
+  Real zeroRe(int i) const;
+  Real zeroIm(int i) const;
+  Real poleRe(int i) const;
+  Real poleIm(int i) const;
+  Real overallGain() const { return tail[8]; }
+};
+
+// Reads the record from the contents of a filter file (the text entry point of the reader).
+TransferFunction parseTransferFunction(std::string_view contents, bool readTail);
+
+// Opens "TFILE" in the current directory (exact name, else a case-insensitive match), reads it
+// into the record and closes it; the ten further numbers only when readTail is true.
+void readTransferFunction(TransferFunction& record, bool readTail);
