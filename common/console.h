@@ -61,6 +61,10 @@ Channel& printer();
 
 void clearScreen();
 
+// Tests of pure logic bind the screen and printer channels to in-memory sinks (80 columns);
+// nullptr returns a channel to its device.
+void useSinksForTests(Sink* screenSink, Sink* printerSink);
+
 // Writes the prompt and "? ", reads one line with the line editor and returns one text item;
 // more than one item gives "?Redo from start" and the prompt again. A break ends the program.
 std::string promptLine(std::string_view prompt);

@@ -1,0 +1,6 @@
+// design1's circuit set: selection by the zero pattern, the six circuits, the printer blocks.
+#pragma once
+
+#include "driver/driver.h"
+
+CircuitSet& design1Circuits();

@@ -1,0 +1,13 @@
+// The first-order low-pass and high-pass circuits, shared by design1 and design2.
+#pragma once
+
+#include "common/tfile.h"
+#include "driver/driver.h"
+
+// Screen output of each circuit: an empty line, the schematic, the value items.
+void showFirstOrderLowPass(const SectionState& section, const TransferFunction& filter);
+void showFirstOrderHighPass(const SectionState& section, const TransferFunction& filter);
+
+// design1's printer value blocks of the two circuits.
+void printFirstOrderLowPassValues(const SectionState& section, const TransferFunction& filter);
+void printFirstOrderHighPassValues(const SectionState& section, const TransferFunction& filter);

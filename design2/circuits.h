@@ -1,0 +1,6 @@
+// design2's circuit set: circuit choice, node levels in the gain sweep, the state-variable biquad.
+#pragma once
+
+#include "driver/driver.h"
+
+CircuitSet& design2Circuits();
