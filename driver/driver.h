@@ -48,3 +48,30 @@ struct DesignProgram {
 
 // The whole program after start-up; ends by starting the next program or by a fatal error.
 [[noreturn]] void runDriver(const DesignProgram& program);
+
+// The steps of runDriver, each of which returns, so that sections can be run on their own.
+
+// Before the first section: approxCode 3 is taken as 2, and with domainCode 2 the heading
+// "THE QUADRATIC FUNCTIONS ARE" is written. A fresh SectionState is the state to start from.
+void beginFilter(TransferFunction& filter);
+
+// Cuts the section that starts at poleIndex: sets the coefficients (and Q for a quadratic
+// section) and advances poleIndex and zeroIndex.
+void cutSection(SectionState& section, const TransferFunction& filter);
+
+// Adds the section to logGainTable over the 100 sweep points and fixes K so that the cascade
+// so far peaks at 1; runs the circuit set's sweep seam.
+void sweepGain(SectionState& section, const TransferFunction& filter, CircuitSet& circuits);
+
+// Clears the screen and writes the section's transfer function and Q (printer copy when
+// printerFlag is 1).
+void writeSectionHeader(const SectionState& section, const TransferFunction& filter);
+
+// Clears the coefficients; when printerFlag is 0, waits at "PRESS <RET> TO CONTINUE ".
+void endSection(SectionState& section, const TransferFunction& filter);
+
+// One pass of the section loop: cut, sweep, header, circuits, end of section.
+void runSection(SectionState& section, const TransferFunction& filter, CircuitSet& circuits);
+
+// The end test after a section: every pole has been used.
+bool allPolesUsed(const SectionState& section, const TransferFunction& filter);
