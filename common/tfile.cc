@@ -1,1 +1,123 @@
-// placeholder, replaced by its implementation
+// The filter file "TFILE": cutting its text into fields and reading the record from them.
+#include "common/tfile.h"
+
+#include <string>
+
+#include "common/fatal.h"
+#include "common/numtext.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr char kEndOfFileMark = 0x1A;
+constexpr std::size_t kFieldLimit = 255;
+
+// Cuts the file's text into numeric fields. Tabs count as spaces, and a line feed alone ends a
+// line as carriage return and line feed do, so that files written on this platform read as
+// their lines show. (The line feed of a carriage return and line feed always goes with the
+// carriage return, so any line feed the reader meets stands alone.)
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view contents)
+      : text_(contents.substr(0, contents.find(kEndOfFileMark))) {}
+
+  Real next() {
+    skipBlanks();
+    if (atEnd()) fatalError("Input past end");
+    std::string field;
+    while (!atEnd() && field.size() < kFieldLimit) {
+      const char c = text_[position_];
+      if (c == ',' || isBlank(c) || isLineEnd(c)) {
+        ++position_;
+        endSeparator(c);
+        break;
+      }
+      if (c != '\0') field += c;
+      ++position_;
+    }
+    return parseNumber(field);
+  }
+
+ private:
+  static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+  bool atEnd() const { return position_ >= text_.size(); }
+  bool nextIs(char c) const { return !atEnd() && text_[position_] == c; }
+  static bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+  void skipBlanks() {
+    while (!atEnd() && isBlank(text_[position_])) ++position_;
+  }
+
+  // Takes the rest of the separator that `terminator` began.
+  void endSeparator(char terminator) {
+    if (isBlank(terminator)) {
+      skipBlanks();
+      if (nextIs(',')) {
+        ++position_;
+        return;
+      }
+      if (atEnd() || !isLineEnd(text_[position_])) return;
+      terminator = text_[position_++];
+    }
+    if (terminator == '\r' && nextIs('\n')) ++position_;
+  }
+
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
+
+// A table holds entries 1 to its capacity; a count rounded to single precision above that
+// cannot be read.
+void checkCapacity(Real count, int capacity) {
+  if (toSingle(count) >= Real(capacity + 1)) fatalError("Subscript out of range");
+}
+
+template <std::size_t N>
+void readList(FieldReader& reader, Real count, std::array<Real, N>& re, std::array<Real, N>& im) {
+  const Real last = toSingle(count);
+  for (int i = 1; Real(i) <= last; ++i) {
+    re[i] = reader.next();
+    im[i] = reader.next();
+  }
+}
+
+Real entry(const auto& table, Real count, int i) {
+  const int capacity = static_cast<int>(table.size()) - 1;
+  if (i < 1 || i > capacity || Real(i) > toSingle(count)) return 0;
+  return table[i];
+}
+
+}  // namespace
+
+Real TransferFunction::zeroRe(int i) const { return entry(zeroReTable, zeroCount, i); }
+Real TransferFunction::zeroIm(int i) const { return entry(zeroImTable, zeroCount, i); }
+Real TransferFunction::poleRe(int i) const { return entry(poleReTable, poleCount, i); }
+Real TransferFunction::poleIm(int i) const { return entry(poleImTable, poleCount, i); }
+
+TransferFunction parseTransferFunction(std::string_view contents, bool readTail) {
+  FieldReader reader(contents);
+  TransferFunction record;
+  for (Real* header : {&record.printerFlag, &record.domainCode, &record.responseType,
+                       &record.approxCode, &record.poleCount, &record.zeroCount}) {
+    *header = reader.next();
+  }
+  checkCapacity(record.zeroCount, kZeroCapacity);
+  checkCapacity(record.poleCount, kPoleCapacity);
+  readList(reader, record.zeroCount, record.zeroReTable, record.zeroImTable);
+  readList(reader, record.poleCount, record.poleReTable, record.poleImTable);
+  record.sweepScale = reader.next();
+  record.freqScale = reader.next();
+  if (readTail) {
+    for (Real& item : record.tail) item = reader.next();
+  }
+  return record;
+}
+
+void readTransferFunction(TransferFunction& record, bool readTail) {
+  const auto name = platform::findFile("TFILE");
+  if (!name) fatalError("File not found");
+  std::string contents;
+  const platform::FileError error = platform::readWholeFile(*name, contents);
+  if (error != platform::FileError::None) fatalError(platform::messageOf(error));
+  record = parseTransferFunction(contents, readTail);
+}
