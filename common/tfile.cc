@@ -12,59 +12,52 @@ namespace {
 constexpr char kEndOfFileMark = 0x1A;
 constexpr std::size_t kFieldLimit = 255;
 
-// Cuts the file's text into numeric fields. Tabs count as spaces, and a line feed alone ends a
-// line as carriage return and line feed do, so that files written on this platform read as
-// their lines show. (The line feed of a carriage return and line feed always goes with the
-// carriage return, so any line feed the reader meets stands alone.)
-class FieldReader {
- public:
-  explicit FieldReader(std::string_view contents)
-      : text_(contents.substr(0, contents.find(kEndOfFileMark))) {}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-  Real next() {
+}  // namespace
+
+FieldReader::FieldReader(std::string_view contents)
+    : text_(contents.substr(0, contents.find(kEndOfFileMark))) {}
+
+Real FieldReader::next() {
+  skipBlanks();
+  if (atEnd()) fatalError("Input past end");
+  std::string field;
+  while (!atEnd() && field.size() < kFieldLimit) {
+    const char c = text_[position_++];
+    if (c == ',' || isBlank(c) || isLineEnd(c)) {
+      endSeparator(c);
+      break;
+    }
+    if (c != '\0') field += c;
+  }
+  return parseNumber(field);
+}
+
+bool FieldReader::atEnd() const { return position_ >= text_.size(); }
+
+bool FieldReader::nextIs(char c) const { return !atEnd() && text_[position_] == c; }
+
+void FieldReader::skipBlanks() {
+  while (!atEnd() && isBlank(text_[position_])) ++position_;
+}
+
+// Takes the rest of the separator that `terminator` began.
+void FieldReader::endSeparator(char terminator) {
+  if (isBlank(terminator)) {
     skipBlanks();
-    if (atEnd()) fatalError("Input past end");
-    std::string field;
-    while (!atEnd() && field.size() < kFieldLimit) {
-      const char c = text_[position_];
-      if (c == ',' || isBlank(c) || isLineEnd(c)) {
-        ++position_;
-        endSeparator(c);
-        break;
-      }
-      if (c != '\0') field += c;
+    if (nextIs(',')) {
       ++position_;
+      return;
     }
-    return parseNumber(field);
+    if (atEnd() || !isLineEnd(text_[position_])) return;
+    terminator = text_[position_++];
   }
+  if (terminator == '\r' && nextIs('\n')) ++position_;
+}
 
- private:
-  static bool isBlank(char c) { return c == ' ' || c == '\t'; }
-  bool atEnd() const { return position_ >= text_.size(); }
-  bool nextIs(char c) const { return !atEnd() && text_[position_] == c; }
-  static bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-  void skipBlanks() {
-    while (!atEnd() && isBlank(text_[position_])) ++position_;
-  }
-
-  // Takes the rest of the separator that `terminator` began.
-  void endSeparator(char terminator) {
-    if (isBlank(terminator)) {
-      skipBlanks();
-      if (nextIs(',')) {
-        ++position_;
-        return;
-      }
-      if (atEnd() || !isLineEnd(text_[position_])) return;
-      terminator = text_[position_++];
-    }
-    if (terminator == '\r' && nextIs('\n')) ++position_;
-  }
-
-  std::string_view text_;
-  std::size_t position_ = 0;
-};
+namespace {
 
 // A table holds entries 1 to its capacity; a count rounded to single precision above that
 // cannot be read.

@@ -27,6 +27,25 @@ struct TransferFunction {
   Real overallGain() const { return tail[8]; }
 };
 
+// Cuts the text of a filter file into numeric fields, one number per call. Tabs count as
+// spaces, and a line feed alone ends a line as carriage return and line feed do, so that files
+// written on this platform read as their lines show; code 0 is dropped and 0x1A ends the text.
+// A field ends at 255 characters. Running out of fields is "Input past end".
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view contents);
+  Real next();
+
+ private:
+  bool atEnd() const;
+  bool nextIs(char c) const;
+  void skipBlanks();
+  void endSeparator(char terminator);
+
+  std::string_view text_;
+  std::size_t position_ = 0;
+};
+
 // Reads the record from the contents of a filter file (the text entry point of the reader).
 TransferFunction parseTransferFunction(std::string_view contents, bool readTail);
 
