@@ -1,0 +1,184 @@
+// Tests of the file layer in a scratch folder: name lookup, error mapping, the results file.
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileErrors, OperatingSystemAnswersGiveTheSystemsReports) {
+  struct ErrorCase {
+    int osError;
+    const char* report;
+  };
+  const ErrorCase cases[] = {
+      {ENOENT, "Bad file name"},      {ENOTDIR, "Bad file name"},
+      {EISDIR, "Bad file name"},      {ENAMETOOLONG, "Bad file name"},
+      {EILSEQ, "Bad file name"},      {EMFILE, "Too many files"},
+      {ENFILE, "Too many files"},     {ENOSPC, "Disk full"},
+      {EDQUOT, "Disk full"},          {EROFS, "Disk Write Protect"},
+      {EACCES, "Disk Write Protect"}, {EPERM, "Disk Write Protect"},
+      {ENXIO, "Disk not Ready"},      {ENODEV, "Disk not Ready"},
+      {EIO, "Disk Media Error"},      {EBADF, "Disk Media Error"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.osError);
+    EXPECT_EQ(messageOf(fileErrorOf(c.osError)), c.report);
+  }
+  EXPECT_EQ(messageOf(FileError::NotFound), "File not found");
+}
+
+// Each test runs in a folder of its own as the current directory.
+class ScratchFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/filestest.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(folder_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(folder_);
+  }
+  static void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  static std::string read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  // The names in the folder, sorted, separated by blanks.
+  static std::string listing(const std::string& folder = ".") {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      names.insert(entry.path().filename().string());
+    }
+    std::string shown;
+    for (const auto& name : names) shown += (shown.empty() ? "" : " ") + name;
+    return shown;
+  }
+  static FileError save(const std::string& name, const std::string& bytes) {
+    if (FileError error = openResultsFile(name); error != FileError::None) return error;
+    if (FileError error = writeResultsFile(bytes); error != FileError::None) return error;
+    return closeResultsFile();
+  }
+
+ private:
+  fs::path folder_, previous_;
+};
+
+using FindFile = ScratchFolder;
+
+TEST_F(FindFile, ExactNameFirstThenTheFirstMatchInByteOrder) {
+  EXPECT_EQ(findFile("TFILE"), std::nullopt);
+  fs::create_directory("TFILE");
+  EXPECT_EQ(findFile("TFILE"), std::nullopt);
+  write("tFILE", "");
+  write("Tfile", "");
+  EXPECT_EQ(findFile("TFILE"), "Tfile");
+  EXPECT_EQ(findFile("tfile"), "Tfile");
+  EXPECT_EQ(findFile("tFILE"), "tFILE");
+  EXPECT_EQ(findFile("TFILE.EXE"), std::nullopt);
+}
+
+TEST_F(FindFile, WholeFileReading) {
+  std::string contents = "old";
+  EXPECT_EQ(readWholeFile("TFILE", contents), FileError::NotFound);
+  const std::string bytes("1\r\n\0" "2\x1a", 6);
+  write("TFILE", bytes);
+  EXPECT_EQ(readWholeFile("TFILE", contents), FileError::None);
+  EXPECT_EQ(contents, bytes);
+}
+
+using ResultsFileTarget = ScratchFolder;
+
+TEST_F(ResultsFileTarget, NamesThatCannotBeAFileAreRefusedBeforeAnythingIsCreated) {
+  fs::create_directory("folder");
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "socket");
+  ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  write("plain", "");
+  fs::create_symlink("folder", "linkToFolder");
+  fs::create_symlink("loop", "loop");
+  const std::string names[] = {"folder", "folder/", ".", "pipe", "socket", "linkToFolder",
+                                 "missing/RESULTS", "plain/RESULTS", "missing/", "loop",
+                                 std::string(300, 'A'), std::string("A\0B", 3)};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(openResultsFile(name), FileError::BadFileName);
+  }
+  close(socketFd);
+  EXPECT_EQ(listing(), "folder linkToFolder loop pipe plain socket");
+  EXPECT_EQ(listing("folder"), "");
+}
+
+TEST_F(ResultsFileTarget, NewFileTakesTheUsualModeAndExistingFileKeepsItsOwn) {
+  const mode_t mask = umask(022);
+  EXPECT_EQ(save("New.Txt", "abc\r\n\x1a"), FileError::None);
+  EXPECT_EQ(read("New.Txt"), "abc\r\n\x1a");
+  EXPECT_EQ(fs::status("New.Txt").permissions(), fs::perms(0644));
+  write("OLD", "previous contents, longer than the new ones");
+  fs::permissions("OLD", fs::perms(0604));
+  EXPECT_EQ(save("OLD", "new"), FileError::None);
+  EXPECT_EQ(read("OLD"), "new");
+  EXPECT_EQ(fs::status("OLD").permissions(), fs::perms(0604));
+  EXPECT_EQ(listing(), "New.Txt OLD");
+  umask(mask);
+}
+
+TEST_F(ResultsFileTarget, SymbolicLinksAreFollowedToTheFileTheyName) {
+  fs::create_directory("sub");
+  write("sub/target", "old");
+  fs::create_symlink("target", "sub/relative");
+  fs::create_symlink("sub/relative", "chain");
+  fs::create_symlink("sub/absent", "dangling");
+  EXPECT_EQ(save("chain", "one"), FileError::None);
+  EXPECT_EQ(save("dangling", "two"), FileError::None);
+  EXPECT_TRUE(fs::is_symlink("chain"));
+  EXPECT_TRUE(fs::is_symlink("dangling"));
+  EXPECT_EQ(read("sub/target"), "one");
+  EXPECT_EQ(read("sub/absent"), "two");
+  EXPECT_EQ(listing("sub"), "absent relative target");
+}
+
+TEST_F(ResultsFileTarget, CharacterDeviceIsWrittenDirectly) {
+  EXPECT_EQ(save("/dev/null", "anything"), FileError::None);
+  EXPECT_EQ(listing(), "");
+}
+
+TEST_F(ResultsFileTarget, UnfinishedFileIsDiscardedAndTheTargetKept) {
+  write("RESULTS", "kept");
+  ASSERT_EQ(openResultsFile("RESULTS"), FileError::None);
+  ASSERT_EQ(writeResultsFile("part of the new contents"), FileError::None);
+  EXPECT_EQ(listing().size(), std::string("RESULTS .coeffs-xxxxxx").size());
+  discardUnfinishedFiles();
+  discardUnfinishedFiles();
+  EXPECT_EQ(listing(), "RESULTS");
+  EXPECT_EQ(read("RESULTS"), "kept");
+  EXPECT_EQ(save("RESULTS", "next"), FileError::None);
+  EXPECT_EQ(read("RESULTS"), "next");
+}
+
+}  // namespace
+}  // namespace platform
