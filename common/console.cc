@@ -1,1 +1,251 @@
-// placeholder, replaced by its implementation
+// Output channels (screen, printer, file), the keyboard prompt and the screen clear.
+#include "common/console.h"
+
+#include <optional>
+
+#include "common/fatal.h"
+#include "common/lineedit.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "platform/process.h"
+#include "platform/screen.h"
+
+void Channel::writeCharacters(std::string_view characters) {
+  while (!characters.empty()) {
+    if (width_ <= 0) {
+      sink_->write(characters);
+      column_ += static_cast<int>(characters.size());
+      return;
+    }
+    const auto room = static_cast<std::size_t>(width_ > column_ ? width_ - column_ : 0);
+    const std::string_view part = characters.substr(0, room);
+    sink_->write(part);
+    column_ += static_cast<int>(part.size());
+    characters.remove_prefix(part.size());
+    if (column_ >= width_) endLine();
+  }
+}
+
+void Channel::endLine() {
+  sink_->lineEnd();
+  column_ = 0;
+}
+
+NumberItem single(Real value) { return {toSingle(value).value(), NumberKind::Single}; }
+NumberItem doublePrecision(Real value) { return {value.value(), NumberKind::Double}; }
+NumberItem integer(int value) { return {static_cast<double>(value), NumberKind::Integer}; }
+
+void printItem(Channel& channel, std::string_view text, Then then) {
+  const bool limited = channel.width() > 0;
+  if (limited && channel.column() > 0 &&
+      static_cast<int>(text.size()) > channel.width() - channel.column()) {
+    channel.endLine();
+  }
+  channel.writeCharacters(text);
+  if (then == Then::LineEnd) channel.endLine();
+}
+
+void printItem(Channel& channel, NumberItem number, Then then) {
+  printItem(channel, formatNumber(number.value, number.kind) + " ", then);
+}
+
+void printTab(Channel& channel, int n) {
+  const int target = channel.width() > 0 ? (n - 1) % channel.width() : n - 1;
+  if (target < 0) return;
+  if (channel.column() > target) channel.endLine();
+  channel.writeCharacters(std::string(static_cast<std::size_t>(target - channel.column()), ' '));
+}
+
+void printLineEnd(Channel& channel) { channel.endLine(); }
+
+namespace {
+
+class ScreenSink : public Sink {
+ public:
+  void write(std::string_view characters) override { platform::writeScreen(characters); }
+  void lineEnd() override { platform::writeScreen("\n"); }
+  void clear() override { platform::clearScreen(); }
+};
+
+void checkPrinter(platform::PrinterStatus status) {
+  switch (status) {
+    case platform::PrinterStatus::Ready:
+      return;
+    case platform::PrinterStatus::Timeout:
+      fatalError("Device Timeout");
+    case platform::PrinterStatus::Fault:
+      fatalError("Device Fault");
+    case platform::PrinterStatus::OutOfPaper:
+      fatalError("Out of Paper");
+  }
+}
+
+// Every line reaches the printer as soon as it ends.
+class PrinterSink : public Sink {
+ public:
+  void write(std::string_view characters) override {
+    checkPrinter(platform::writePrinter(characters));
+  }
+  void lineEnd() override {
+    checkPrinter(platform::writePrinter("\r\n"));
+    checkPrinter(platform::flushPrinter());
+  }
+};
+
+ScreenSink screenDevice;
+PrinterSink printerDevice;
+
+Channel& screenChannel() {
+  static Channel channel(screenDevice, 80);
+  return channel;
+}
+
+Channel& printerChannel() {
+  static Channel channel(printerDevice, 80);
+  return channel;
+}
+
+}  // namespace
+
+Channel& screen() { return screenChannel(); }
+Channel& printer() { return printerChannel(); }
+
+void clearScreen() {
+  screen().sink().clear();
+  screen().resetColumn();
+}
+
+void useSinksForTests(Sink* screenSink, Sink* printerSink) {
+  screenChannel() = Channel(screenSink ? *screenSink : screenDevice, 80);
+  printerChannel() = Channel(printerSink ? *printerSink : printerDevice, 80);
+}
+
+namespace {
+
+std::optional<std::string> testKeys;
+std::size_t testKeysRead = 0;
+
+platform::KeyboardInput nextInput(bool afterEscape) {
+  if (!testKeys) return platform::readKeyboard(afterEscape);
+  if (testKeysRead >= testKeys->size()) return {platform::KeyboardEvent::End};
+  return {platform::KeyboardEvent::Byte, static_cast<unsigned char>((*testKeys)[testKeysRead++])};
+}
+
+// The typed text is shown as it is edited only when both keyboard and screen are a terminal.
+bool liveEditing() {
+  return !testKeys && platform::keyboardIsTerminal() && platform::screenIsTerminal();
+}
+
+[[noreturn]] void breakProgram() {
+  Channel& out = screen();
+  out.endLine();
+  printItem(out, "*Break*", Then::LineEnd);
+  platform::exitProgram(130);
+}
+
+void beep() { screen().sink().write("\a"); }
+
+void writePrompt(std::string_view prompt) {
+  screen().writeCharacters(prompt);
+  screen().writeCharacters("? ");
+}
+
+// One prompt's line editing, from the first key to Enter.
+class PromptEditor {
+ public:
+  PromptEditor(std::string_view prompt) : prompt_(prompt), live_(liveEditing()) { start(); }
+
+  std::string readLine() {
+    for (;;) {
+      const platform::KeyboardInput input = nextInput(decoder_.escapePending());
+      switch (input.event) {
+        case platform::KeyboardEvent::Byte:
+          if (applyAll(decoder_.feed(input.byte))) return finish();
+          break;
+        case platform::KeyboardEvent::EscapeTimeout:
+          applyAll(decoder_.finish());
+          break;
+        case platform::KeyboardEvent::End:
+          applyAll(decoder_.finish());
+          return finish();
+        case platform::KeyboardEvent::Break:
+          breakProgram();
+        case platform::KeyboardEvent::Resumed:
+          if (live_) redrawPrompt();
+          break;
+      }
+    }
+  }
+
+ private:
+  void start() {
+    editor_.startColumn = screen().column();
+    editor_.width = screen().width();
+  }
+
+  // Applies the keys in order; true when one of them was Enter.
+  bool applyAll(const std::vector<Key>& keys) {
+    for (Key key : keys) {
+      switch (editor_.apply(key)) {
+        case EditResult::Enter:
+          return true;
+        case EditResult::Break:
+          breakProgram();
+        case EditResult::Beep:
+          beep();
+          [[fallthrough]];
+        case EditResult::Edited:
+          if (live_) redraw(editor_.cursor);
+          break;
+      }
+    }
+    return false;
+  }
+
+  void redraw(std::size_t cursor) {
+    const EditArea area{editor_.startColumn, editor_.width};
+    screen().sink().write(redrawLine(area, shownCursor_, editor_.text, cursor));
+    shownCursor_ = cursor;
+  }
+
+  // After a stop and continue the cursor stands at the start of a fresh row.
+  void redrawPrompt() {
+    screen().resetColumn();
+    writePrompt(prompt_);
+    start();
+    shownCursor_ = 0;
+    redraw(editor_.cursor);
+  }
+
+  std::string finish() {
+    if (live_) {
+      redraw(editor_.text.size());
+    } else {
+      screen().writeCharacters(editor_.text);
+    }
+    screen().endLine();
+    return editor_.text;
+  }
+
+  std::string_view prompt_;
+  bool live_;
+  KeyDecoder decoder_;
+  LineEditor editor_;
+  std::size_t shownCursor_ = 0;
+};
+
+}  // namespace
+
+void useKeysForTests(std::string_view bytes) {
+  testKeys = std::string(bytes);
+  testKeysRead = 0;
+}
+
+std::string promptLine(std::string_view prompt) {
+  for (;;) {
+    writePrompt(prompt);
+    const std::optional<std::string> item = takeItem(PromptEditor(prompt).readLine());
+    if (item) return *item;
+    printItem(screen(), "?Redo from start", Then::LineEnd);
+  }
+}

@@ -14,6 +14,8 @@ class Sink {
   virtual void write(std::string_view characters) = 0;
   // Screen: next row; printer and file: carriage return and line feed.
   virtual void lineEnd() = 0;
+  // Screen: all rows blank, cursor home. Other sinks have nothing to clear.
+  virtual void clear() {}
 };
 
 class Channel {
@@ -64,6 +66,10 @@ void clearScreen();
 // Tests of pure logic bind the screen and printer channels to in-memory sinks (80 columns);
 // nullptr returns a channel to its device.
 void useSinksForTests(Sink* screenSink, Sink* printerSink);
+
+// From then on promptLine reads these bytes, then the end of input, instead of the keyboard
+// (not echoed key by key, as from a pipe).
+void useKeysForTests(std::string_view bytes);
 
 // Writes the prompt and "? ", reads one line with the line editor and returns one text item;
 // more than one item gives "?Redo from start" and the prompt again. A break ends the program.

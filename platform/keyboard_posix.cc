@@ -1,1 +1,51 @@
-// placeholder, replaced by its implementation
+// The keyboard on standard input: one byte at a time, the break, the timed wait after ESC.
+#include "platform/keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/posix.h"
+#include "platform/screen.h"
+
+namespace platform {
+namespace {
+
+// Waits for standard input with the break let in; > 0 ready, 0 timed out, < 0 interrupted.
+int waitForByte(bool timed) {
+  pollfd key{STDIN_FILENO, POLLIN, 0};
+  const timespec escapeWait{0, 50'000'000};
+  markKeyWait(true);
+  const int ready = ppoll(&key, 1, timed ? &escapeWait : nullptr, &keyWaitMask());
+  markKeyWait(false);
+  return ready;
+}
+
+}  // namespace
+
+bool keyboardIsTerminal() {
+  static const bool terminal = isatty(STDIN_FILENO) == 1;
+  return terminal;
+}
+
+KeyboardInput readKeyboard(bool afterEscape) {
+  flushScreen();
+  const bool timed = afterEscape && keyboardIsTerminal();
+  for (;;) {
+    if (takeBreakFlag()) return {KeyboardEvent::Break};
+    if (takeResumedFlag()) return {KeyboardEvent::Resumed};
+    const int ready = waitForByte(timed);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return {KeyboardEvent::End};
+    if (ready == 0) return {KeyboardEvent::EscapeTimeout};
+    unsigned char byte = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return {KeyboardEvent::Byte, byte};
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    return {KeyboardEvent::End};
+  }
+}
+
+}  // namespace platform

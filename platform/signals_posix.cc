@@ -1,0 +1,100 @@
+// Signals: Ctrl-Break, stop and continue, the ending signals, and the defaults before exec.
+#include <signal.h>
+
+#include <cerrno>
+
+#include "platform/files.h"
+#include "platform/posix.h"
+
+namespace platform {
+namespace {
+
+volatile sig_atomic_t breakFlag = 0;
+volatile sig_atomic_t resumedFlag = 0;
+volatile sig_atomic_t waitingForKey = 0;
+sigset_t waitMask;
+
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a key read in progress returns at once
+  sigaction(signal, &action, nullptr);
+}
+
+void unblock(int signal) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Ends the process by the signal's own default action, after the terminal is restored.
+void raiseDefault(int signal) {
+  ::signal(signal, SIG_DFL);
+  unblock(signal);
+  raise(signal);
+}
+
+void onBreak(int) { breakFlag = 1; }
+
+void onStop(int) {
+  const int saved = errno;
+  restoreTerminal();
+  raiseDefault(SIGTSTP);
+  // Continued: stop the same way next time.
+  handle(SIGTSTP, onStop);
+  errno = saved;
+}
+
+void onContinue(int) {
+  resumeKeyboardMode();
+  if (waitingForKey) resumedFlag = 1;
+}
+
+void onEnd(int signal) {
+  restoreTerminal();
+  discardUnfinishedFiles();
+  raiseDefault(signal);
+}
+
+bool take(volatile sig_atomic_t& flag) {
+  if (!flag) return false;
+  flag = 0;
+  return true;
+}
+
+}  // namespace
+
+void installSignalHandlers() {
+  ::signal(SIGPIPE, SIG_IGN);  // a closed pipe or printer shows as a failed write
+  handle(SIGINT, onBreak);
+  handle(SIGTSTP, onStop);
+  handle(SIGCONT, onContinue);
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) handle(signal, onEnd);
+  // The break is taken only while a key is awaited: blocked elsewhere, it stays pending, and
+  // ppoll lets it in without a gap between testing the flag and waiting.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigprocmask(SIG_BLOCK, &set, &waitMask);
+  sigdelset(&waitMask, SIGINT);
+}
+
+void defaultSignals() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+const sigset_t& keyWaitMask() { return waitMask; }
+
+void markKeyWait(bool waiting) { waitingForKey = waiting; }
+
+bool takeBreakFlag() { return take(breakFlag); }
+bool takeResumedFlag() { return take(resumedFlag); }
+
+}  // namespace platform
