@@ -5,7 +5,8 @@
 #include "design2/circuits.h"
 
 int main(int argc, char** argv) {
-  handleArguments(argc, argv, {"design2", "Designs state-variable biquads for the filter in TFILE."});
+  handleArguments(argc, argv,
+                  {"design2", "Designs state-variable biquads for the filter in TFILE."});
   startUp();
   runDriver({"QR", 15000, design2Circuits()});
 }
