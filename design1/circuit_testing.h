@@ -1,0 +1,112 @@
+// Test support for the circuits: screen and printer captured as text, fatal errors thrown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/console.h"
+#include "common/fatal.h"
+#include "common/tfile.h"
+#include "driver/driver.h"
+
+// A device that keeps what it receives; a line end is '\n'.
+class TextSink : public Sink {
+ public:
+  void write(std::string_view characters) override { text.append(characters); }
+  void lineEnd() override { text += '\n'; }
+  std::string text;
+};
+
+// A schematic line as written down for the circuit, with the length stated beside it.
+struct QuotedLine {
+  std::string_view text;
+  size_t length;
+};
+
+// The lines joined, each followed by a line end.
+inline std::string joinLines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) text.append(line).append("\n");
+  return text;
+}
+
+template <size_t N>
+std::string joinLines(const QuotedLine (&lines)[N]) {
+  std::string text;
+  for (const QuotedLine& line : lines) text.append(line.text).append("\n");
+  return text;
+}
+
+// Guards the expected drawings against lost blanks: every line has its stated length.
+template <size_t N>
+void expectStatedLengths(const QuotedLine (&lines)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    EXPECT_EQ(lines[i].text.size(), lines[i].length) << "schematic line " << i + 1;
+  }
+}
+
+inline SectionState quadraticSection(double N2, double N1, double N0, double D1, double D0,
+                                     double K) {
+  SectionState section;
+  section.N2 = N2;
+  section.N1 = N1;
+  section.N0 = N0;
+  section.D2 = 1;
+  section.D1 = D1;
+  section.D0 = D0;
+  section.K = K;
+  return section;
+}
+
+inline SectionState firstOrderSection(double N1, double N0, double D0, double K) {
+  SectionState section;
+  section.N1 = N1;
+  section.N0 = N0;
+  section.D1 = 1;
+  section.D0 = D0;
+  section.K = K;
+  return section;
+}
+
+inline TransferFunction filterWith(double freqScale, double printerFlag = 0) {
+  TransferFunction filter;
+  filter.freqScale = freqScale;
+  filter.printerFlag = printerFlag;
+  return filter;
+}
+
+// Binds the screen and printer to text sinks for each test.
+class CircuitTest : public ::testing::Test {
+ protected:
+  CircuitTest() {
+    throwOnFatalErrorForTests();
+    useSinksForTests(&screenOut, &printerOut);
+    clearOutput();
+  }
+  ~CircuitTest() override { useSinksForTests(nullptr, nullptr); }
+
+  // Forgets what the devices received; both channels back at the start of a line.
+  void clearOutput() {
+    screenOut.text.clear();
+    printerOut.text.clear();
+    screen().resetColumn();
+    printer().resetColumn();
+  }
+
+  // Runs the action and returns the message of the fatal error it ends in.
+  template <typename Action>
+  static std::string fatalMessageOf(Action action) {
+    try {
+      action();
+    } catch (const FatalErrorThrown& error) {
+      return error.message;
+    }
+    return "(no error)";
+  }
+
+  TextSink screenOut;
+  TextSink printerOut;
+};

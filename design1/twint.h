@@ -1,0 +1,14 @@
+// The twin-T notch: a twin-T network with positive feedback, for sections N2*s^2 + N0.
+#pragma once
+
+#include "common/tfile.h"
+#include "design1/components.h"
+#include "driver/driver.h"
+
+// Screen: the design first (the variant decides the drawing), then the drawing of the chosen
+// variant and the five value lines. The design is left in `values` for the printer.
+void showTwinT(const SectionState& section, const TransferFunction& filter, Components& values);
+
+// Printer: R4 (input-divider variant only) and R5, then a tab to column 50; the line stays
+// open for the next printer output.
+void printTwinTValues(const SectionState& section, const Components& values);
