@@ -1,0 +1,83 @@
+// Multiplying the root factors out, with the products and sums grouped as the expansion is
+// defined, so that every coefficient comes out to the last bit the same.
+#include "coeffs/expand.h"
+
+#include <cmath>
+
+#include "common/fatal.h"
+
+namespace {
+
+struct Complex {
+  Real re, im;
+};
+
+Complex coefficient(const ComplexPolynomial& polynomial, int k) {
+  return {polynomial.re[k], polynomial.im[k]};
+}
+
+void store(ComplexPolynomial& polynomial, int k, Complex value) {
+  polynomial.re[k] = value.re;
+  polynomial.im[k] = value.im;
+}
+
+// Multiplies the monic polynomial of degree i - 1 in c by (x + root).
+void multiplyIn(ComplexPolynomial& c, int i, Complex root) {
+  std::array<Complex, kCoefficientCapacity> prev;
+  for (int k = 0; k < i - 1; ++k) {
+    prev[k] = coefficient(c, k);
+    Complex next{prev[k].re * root.re - prev[k].im * root.im,
+                 prev[k].im * root.re + prev[k].re * root.im};
+    if (k >= 1) next = {next.re + prev[k - 1].re, next.im + prev[k - 1].im};
+    store(c, k, next);
+  }
+  // The new highest lower coefficient: the implicit leading 1 times the root.
+  store(c, i - 1, {prev[i - 2].re + root.re, prev[i - 2].im + root.im});
+}
+
+}  // namespace
+
+void expandRoots(int n, std::span<const Real> re, std::span<const Real> im,
+                 ComplexPolynomial& polynomial) {
+  auto root = [&](int i) { return Complex{-re[i - 1], im[i - 1]}; };
+  if (n == 0) store(polynomial, 0, {1, 0});
+  if (n == 1) store(polynomial, 0, root(1));
+  if (n < 2) return;
+  const Complex r1 = root(1), r2 = root(2);
+  store(polynomial, 0, {r1.re * r2.re - r1.im * r2.im, r1.re * r2.im + r1.im * r2.re});
+  store(polynomial, 1, {r1.re + r2.re, r1.im + r2.im});
+  for (int i = 3; i <= n; ++i) multiplyIn(polynomial, i, root(i));
+}
+
+int rootCount(Real count) {
+  const double value = count.value();
+  if (value < 0 || value != std::floor(value)) fatalError("Illegal function call");
+  if (value > kRootCapacity) fatalError("Subscript out of range");
+  return static_cast<int>(value);
+}
+
+ComplexPolynomial buildNumerator(const TransferFunction& filter) {
+  const int n = rootCount(filter.zeroCount);
+  ComplexPolynomial numerator;
+  expandRoots(n, std::span(filter.zeroReTable).subspan(1, n),
+              std::span(filter.zeroImTable).subspan(1, n), numerator);
+  const Real gain = filter.overallGain();
+  // Every lower slot, whatever n is: those above the roots hold 0 and stay 0.
+  for (int k = 0; k < kRootCapacity; ++k) {
+    numerator.re[k] = numerator.re[k] * gain;
+    numerator.im[k] = numerator.im[k] * gain;
+  }
+  store(numerator, n, {gain, 0});
+  numerator.count = n + 1;
+  return numerator;
+}
+
+ComplexPolynomial buildDenominator(const TransferFunction& filter) {
+  const int m = rootCount(filter.poleCount);
+  ComplexPolynomial denominator;
+  expandRoots(m, std::span(filter.poleReTable).subspan(1, m),
+              std::span(filter.poleImTable).subspan(1, m), denominator);
+  store(denominator, m, {1, 0});
+  denominator.count = m + 1;
+  return denominator;
+}

@@ -1,0 +1,12 @@
+// The entry of coeffs.
+#include "coeffs/coeffs.h"
+#include "common/arguments.h"
+#include "common/progctl.h"
+
+int main(int argc, char** argv) {
+  handleArguments(argc, argv,
+                  {"coeffs", "Lists the numerator and denominator coefficients of the filter "
+                             "in TFILE."});
+  startUp();
+  runCoeffs();
+}
