@@ -42,7 +42,9 @@ void onStop(int) {
   const int saved = errno;
   restoreTerminal();
   raiseDefault(SIGTSTP);
-  // Continued: stop the same way next time.
+  // Continued (or never stopped, in an orphaned process group): raw mode again, and stop the
+  // same way next time.
+  resumeKeyboardMode();
   handle(SIGTSTP, onStop);
   errno = saved;
 }

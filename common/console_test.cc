@@ -1,0 +1,166 @@
+// Tests of the output channels and of the prompt, on in-memory sinks and typed bytes.
+#include "common/console.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/fatal.h"
+
+namespace {
+
+// Shows a line end as "|" and a clear as "#", so a transcript reads on one line.
+class RecordingSink : public Sink {
+ public:
+  void write(std::string_view characters) override { text.append(characters); }
+  void lineEnd() override { text += '|'; }
+  void clear() override { text += '#'; }
+  std::string text;
+};
+
+std::string x(int count) { return std::string(static_cast<std::size_t>(count), 'x'); }
+
+struct ChannelCase {
+  std::string name;
+  int width;
+  std::function<void(Channel&)> print;
+  std::string transcript;
+};
+
+TEST(Channel, ItemTabAndLineEndRules) {
+  const NumberItem fourteen = single(12345678);  // " 1.234568E+07 "
+  const std::vector<ChannelCase> cases{
+      {"a full line then a line end leaves an empty line", 80,
+       [](Channel& c) { printItem(c, x(80), Then::LineEnd); }, x(80) + "||"},
+      {"a number item that does not fit ends the line first", 80,
+       [&](Channel& c) { printItem(c, x(70)); printItem(c, fourteen); },
+       x(70) + "| 1.234568E+07 "},
+      {"a number item that fits exactly stays, and the row ends", 80,
+       [&](Channel& c) { printItem(c, x(66)); printItem(c, fourteen); printItem(c, "y"); },
+       x(66) + " 1.234568E+07 |y"},
+      {"an item at column 0 is broken after every width characters", 80,
+       [](Channel& c) { printItem(c, x(170), Then::LineEnd); }, x(80) + "|" + x(80) + "|" + x(10) + "|"},
+      {"a long item after text ends the line, then breaks", 40,
+       [](Channel& c) { printItem(c, "ab"); printItem(c, x(45)); }, "ab|" + x(40) + "|" + x(5)},
+      {"an item that fits leaves the line alone", 40,
+       [](Channel& c) { printItem(c, x(30)); printItem(c, x(10)); printItem(c, "z"); },
+       x(40) + "|z"},
+      {"tab forward", 80, [](Channel& c) { printItem(c, x(42)); printTab(c, 65); printItem(c, "Q"); },
+       x(42) + std::string(22, ' ') + "Q"},
+      {"tab behind the column ends the line", 80,
+       [](Channel& c) { printItem(c, x(70)); printTab(c, 65); printItem(c, "Q"); },
+       x(70) + "|" + std::string(64, ' ') + "Q"},
+      {"tab to the current column writes nothing", 80,
+       [](Channel& c) { printItem(c, x(4)); printTab(c, 5); printItem(c, "Q"); }, x(4) + "Q"},
+      {"tab to column 1 ends a started line", 80,
+       [](Channel& c) { printItem(c, "ab"); printTab(c, 1); printItem(c, "Q"); }, "ab|Q"},
+      {"tab beyond the width wraps modulo the width", 40,
+       [](Channel& c) { printTab(c, 45); printItem(c, "Q"); }, std::string(4, ' ') + "Q"},
+      {"line end on an empty line is an empty line", 80,
+       [](Channel& c) { printLineEnd(c); printItem(c, "a", Then::LineEnd); printLineEnd(c); },
+       "|a||"},
+      {"a file never breaks its lines", 0,
+       [](Channel& c) { printItem(c, x(100)); printItem(c, x(100)); printTab(c, 210); printItem(c, "Q"); },
+       x(200) + std::string(9, ' ') + "Q"},
+      {"numbers carry one trailing blank", 80,
+       [](Channel& c) {
+         printItem(c, single(Real(1) / Real(3)));
+         printItem(c, integer(-5));
+         printItem(c, doublePrecision(Real(1) / Real(3)));
+       },
+       " .3333333 -5  .3333333333333333 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSink sink;
+    Channel channel(sink, c.width);
+    c.print(channel);
+    EXPECT_EQ(sink.text, c.transcript);
+  }
+}
+
+TEST(Channel, ColumnFollowsEveryWrite) {
+  RecordingSink sink;
+  Channel channel(sink, 80);
+  printItem(channel, x(79));
+  EXPECT_EQ(channel.column(), 79);
+  printItem(channel, "y");
+  EXPECT_EQ(channel.column(), 0);
+  printTab(channel, 11);
+  EXPECT_EQ(channel.column(), 10);
+}
+
+// The program's screen and printer bound to recording sinks, and prompts fed typed bytes.
+class ConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override { useSinksForTests(&screenSink, &printerSink); }
+  void TearDown() override { useSinksForTests(nullptr, nullptr); }
+  RecordingSink screenSink, printerSink;
+};
+
+TEST_F(ConsoleTest, ScreenAndPrinterKeepTheirOwnColumns) {
+  printItem(screen(), x(50));
+  printItem(printer(), "p");
+  printItem(screen(), x(40));
+  printTab(printer(), 3);
+  EXPECT_EQ(screenSink.text, x(50) + "|" + x(40));
+  EXPECT_EQ(printerSink.text, "p ");
+}
+
+TEST_F(ConsoleTest, ClearScreenResetsOnlyTheScreenColumn) {
+  printItem(screen(), "abc");
+  printItem(printer(), "abc");
+  clearScreen();
+  EXPECT_EQ(screen().column(), 0);
+  EXPECT_EQ(printer().column(), 3);
+  EXPECT_EQ(screenSink.text, "abc#");
+}
+
+struct PromptCase {
+  std::string name;
+  std::string keys;
+  std::string item;
+  std::string transcript;
+};
+
+TEST_F(ConsoleTest, PromptTakesOneItemOrAsksAgain) {
+  const std::vector<PromptCase> cases{
+      {"enter alone", "\r", "", "P? |"},
+      {"a text", "  a text  \r\n", "a text", "P?   a text  |"},
+      {"a comma asks again", "a,b\rxy\r", "xy", "P? a,b|?Redo from start|P? xy|"},
+      {"a trailing comma asks again", "a,\r\n\r", "", "P? a,|?Redo from start|P? |"},
+      {"quotes keep a comma", "\"a,b\"\r", "a,b", "P? \"a,b\"|"},
+      {"edited before enter", "abc\x1b[D\x1b[DX\r", "aXc", "P? aXc|"},
+      {"a beep is written when it happens", "a\x1b[Ab\r", "ab", "P? \aab|"},
+      {"the end of input acts as enter", "abc", "abc", "P? abc|"},
+      {"an Esc at the end of input erases the line", "abc\x1b", "", "P? |"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screenSink.text.clear();
+    useKeysForTests(c.keys);
+    EXPECT_EQ(promptLine("P"), c.item);
+    EXPECT_EQ(screenSink.text, c.transcript);
+  }
+}
+
+TEST_F(ConsoleTest, TypedTextWrapsAtTheWidthAndInsertModeStartsOff) {
+  useKeysForTests(x(80) + "\x1b[2~\r" + "ab\x1b[DX\r");
+  EXPECT_EQ(promptLine("P"), x(80));
+  EXPECT_EQ(promptLine("Q"), "aX");
+  EXPECT_EQ(screenSink.text, "P? " + x(77) + "|xxx|Q? aX|");
+}
+
+TEST_F(ConsoleTest, SingleItemsAreRangeChecked) {
+  throwOnFatalErrorForTests();
+  try {
+    printItem(screen(), single(2e38));
+    FAIL() << "no error";
+  } catch (const FatalErrorThrown& error) {
+    EXPECT_EQ(error.message, "Overflow");
+  }
+}
+
+}  // namespace
