@@ -200,8 +200,10 @@ void runSection(SectionState& section, const TransferFunction& filter, CircuitSe
 }
 
 // A printerFlag other than 0 and 1 ends like 0, so the loop never runs past the pole table.
-bool allPolesUsed(const SectionState& section, const TransferFunction& filter) {
-  return Real(section.poleIndex) > filter.poleCount;
+void runSections(SectionState& section, const TransferFunction& filter, CircuitSet& circuits) {
+  do {
+    runSection(section, filter, circuits);
+  } while (!(Real(section.poleIndex) > filter.poleCount));
 }
 
 void runDriver(const DesignProgram& program) {
@@ -210,9 +212,7 @@ void runDriver(const DesignProgram& program) {
   static SectionState section;
   readTransferFunction(filter, false);
   beginFilter(filter);
-  do {
-    runSection(section, filter, program.circuits);
-  } while (!allPolesUsed(section, filter));
+  runSections(section, filter, program.circuits);
   if (printing(filter)) idle(program.idleCount);
   startProgram(program.nextProgram);
 }

@@ -73,5 +73,5 @@ void endSection(SectionState& section, const TransferFunction& filter);
 // One pass of the section loop: cut, sweep, header, circuits, end of section.
 void runSection(SectionState& section, const TransferFunction& filter, CircuitSet& circuits);
 
-// The end test after a section: every pole has been used.
-bool allPolesUsed(const SectionState& section, const TransferFunction& filter);
+// Runs sections until every pole is used (at least one section, even without poles).
+void runSections(SectionState& section, const TransferFunction& filter, CircuitSet& circuits);
