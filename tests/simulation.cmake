@@ -1,0 +1,4 @@
+# The printed circuits of design1 and design2 simulated with ngspice (Debian package ngspice).
+add_program_test(simulation_test simulation_test.cc simulation/circuits.cc
+                 simulation/transcript.cc simulation/simulation.cc
+                 PROGRAMS design1 design2)
