@@ -45,3 +45,6 @@ Real exp(Real x);
 // The nearest value with a 24-bit mantissa (ties to even), over the whole range (no subnormal
 // loss), then the range rule: a value that rounds up to 2^127 is "Overflow".
 Real toSingle(Real x);
+
+// The rounding of toSingle alone, without the range rule: for number text, which cannot fail.
+double roundToSingleMantissa(double x);

@@ -1,1 +1,261 @@
-// placeholder, replaced by its implementation
+// Number text both ways: digits first, layout second; and the one reading syntax.
+#include "common/numtext.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "common/fatal.h"
+
+namespace {
+
+int precisionOf(NumberKind kind) { return kind == NumberKind::Single ? 7 : 16; }
+
+void removeTrailingZeros(std::string& digits) {
+  digits.erase(digits.find_last_not_of('0') + 1);
+}
+
+// Adds one unit in the last place of a digit string; a carry out of the first digit makes
+// the string one digit longer ("999" becomes "1000").
+void incrementDigits(std::string& digits) {
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
+    if (*digit != '9') {
+      ++*digit;
+      return;
+    }
+    *digit = '0';
+  }
+  digits.insert(digits.begin(), '1');
+}
+
+// The magnitude's decimal digits rounded once, to `count` significant digits, ties to even,
+// from the exact binary value (the C library's "%e" rounds correctly).
+DecimalDigits roundedDigits(double magnitude, int count) {
+  std::string text(count + 16, '\0');
+  text.resize(std::snprintf(text.data(), text.size(), "%.*e", count - 1, magnitude));
+  const std::size_t exponentAt = text.find('e');
+  DecimalDigits number{text.substr(0, 1), std::atoi(text.c_str() + exponentAt + 1) + 1};
+  if (count > 1) number.digits += text.substr(2, exponentAt - 2);
+  return number;
+}
+
+// The digits of a whole number (an integer value), trailing zeros removed.
+DecimalDigits wholeDigits(double magnitude) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", magnitude);
+  std::string digits(text);
+  const int point = static_cast<int>(digits.size());
+  removeTrailingZeros(digits);
+  return {digits, point};
+}
+
+std::string plainForm(const DecimalDigits& number) {
+  const int count = static_cast<int>(number.digits.size());
+  const int point = number.point;
+  if (point <= 0) return "." + std::string(-point, '0') + number.digits;
+  if (point < count) return number.digits.substr(0, point) + "." + number.digits.substr(point);
+  return number.digits + std::string(point - count, '0');
+}
+
+std::string exponentForm(const DecimalDigits& number, char letter) {
+  std::string text = number.digits.substr(0, 1);
+  if (number.digits.size() > 1) text += "." + number.digits.substr(1);
+  const int exponent = number.point - 1;
+  char tail[16];
+  std::snprintf(tail, sizeof tail, "%c%c%02d", letter, exponent >= 0 ? '+' : '-',
+                std::abs(exponent));
+  return text + tail;
+}
+
+}  // namespace
+
+DecimalDigits decimalDigits(double magnitude, int precision) {
+  DecimalDigits number = roundedDigits(magnitude, precision + 1);
+  const bool roundUp = number.digits.back() >= '5';
+  number.digits.pop_back();
+  if (roundUp) {
+    incrementDigits(number.digits);
+    // A carry into a new first digit moves the point; the extra digit is a zero.
+    if (static_cast<int>(number.digits.size()) > precision) {
+      number.digits.pop_back();
+      ++number.point;
+    }
+  }
+  removeTrailingZeros(number.digits);
+  return number;
+}
+
+std::string layoutNumber(bool negative, const DecimalDigits& digits, NumberKind kind) {
+  const std::string sign = negative ? "-" : " ";
+  if (kind == NumberKind::Integer) return sign + plainForm(digits);
+  const int precision = precisionOf(kind);
+  const int count = static_cast<int>(digits.digits.size());
+  if (digits.point <= precision && digits.point - count >= -precision) {
+    return sign + plainForm(digits);
+  }
+  return sign + exponentForm(digits, kind == NumberKind::Single ? 'E' : 'D');
+}
+
+std::string formatNumber(double value, NumberKind kind) {
+  if (kind == NumberKind::Single) value = roundToSingleMantissa(value);
+  if (value == 0) return " 0";
+  const double magnitude = std::fabs(value);
+  const DecimalDigits digits = kind == NumberKind::Integer
+                                   ? wholeDigits(magnitude)
+                                   : decimalDigits(magnitude, precisionOf(kind));
+  return layoutNumber(value < 0, digits, kind);
+}
+
+namespace {
+
+// A decimal number as written: whole-number digits (no leading zeros) times 10^exponent.
+struct DecimalText {
+  bool negative = false;
+  std::string digits;
+  long long exponent = 0;
+};
+
+// Larger written exponents read as this one; it keeps the sums below from overflowing.
+constexpr long long kExponentCap = 1'000'000'000;
+
+bool isDigit(char character) { return character >= '0' && character <= '9'; }
+
+// The characters of a field that count: blanks, tabs and line feeds dropped, letters in
+// upper case.
+std::string significantCharacters(std::string_view field) {
+  std::string text;
+  for (char character : field) {
+    if (character == ' ' || character == '\t' || character == '\n') continue;
+    text += character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+                                                  : character;
+  }
+  return text;
+}
+
+int digitValue(char character, int base) {
+  int value = base;
+  if (isDigit(character)) value = character - '0';
+  if (character >= 'A' && character <= 'F') value = character - 'A' + 10;
+  return value < base ? value : -1;
+}
+
+// The text after "&": "H" and hexadecimal digits, or "O" or nothing and octal digits; a
+// 16-bit pattern whose top bit makes it negative.
+Real readPattern(std::string_view text) {
+  int base = 8;
+  if (!text.empty() && (text.front() == 'H' || text.front() == 'O')) {
+    base = text.front() == 'H' ? 16 : 8;
+    text.remove_prefix(1);
+  }
+  long pattern = 0;
+  for (char character : text) {
+    const int digit = digitValue(character, base);
+    if (digit < 0) break;
+    pattern = pattern * base + digit;
+    if (pattern > 0xFFFF) fatalError("Overflow");
+  }
+  return static_cast<double>(pattern >= 0x8000 ? pattern - 0x10000 : pattern);
+}
+
+// An optional sign and digits, from `at` on; `at` ends after them.
+long long readExponent(std::string_view text, std::size_t& at) {
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  long long exponent = 0;
+  for (; at < text.size() && isDigit(text[at]); ++at) {
+    exponent = std::min(exponent * 10 + (text[at] - '0'), kExponentCap);
+  }
+  return negative ? -exponent : exponent;
+}
+
+// Sign, digits with at most one point, then "E" or "D" and the exponent. The number ends at
+// the first character that does not fit; a type mark "%", "#" or "!" is such a character.
+DecimalText readDecimal(std::string_view text) {
+  DecimalText number;
+  std::size_t at = 0;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) number.negative = text[at++] == '-';
+  bool afterPoint = false;
+  for (; at < text.size(); ++at) {
+    if (isDigit(text[at])) {
+      if (!number.digits.empty() || text[at] != '0') number.digits += text[at];
+      if (afterPoint) --number.exponent;
+    } else if (text[at] == '.' && !afterPoint) {
+      afterPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (at < text.size() && (text[at] == 'E' || text[at] == 'D')) {
+    number.exponent += readExponent(text, ++at);
+  }
+  return number;
+}
+
+// The magnitude of the written value, rounded once to double precision; the decimal exponent
+// is judged before the digits.
+double nearestDouble(const DecimalText& number) {
+  if (number.exponent > 38) fatalError("Overflow");
+  if (number.exponent < -55 || number.digits.empty()) return 0;
+  const std::string text = number.digits + "e" + std::to_string(number.exponent);
+  double magnitude = 0;
+  // With at least one digit and an exponent of -55 or more, only a large value is out of range.
+  if (std::from_chars(text.data(), text.data() + text.size(), magnitude).ec != std::errc()) {
+    fatalError("Overflow");
+  }
+  return magnitude;
+}
+
+// Whether a positive double lies halfway between two neighbouring 24-bit mantissas.
+bool isSingleMidpoint(double magnitude) {
+  int exponent = 0;
+  const double scaled = std::ldexp(std::frexp(magnitude, &exponent), 25);
+  return std::fmod(scaled, 2.0) == 1.0;
+}
+
+// The sign of (written value - value), compared exactly.
+int compareExactly(const DecimalText& number, double value) {
+  // A double's exact expansion has at most 767 significant digits.
+  DecimalDigits exact = roundedDigits(value, 767);
+  removeTrailingZeros(exact.digits);
+  std::string written = number.digits;
+  removeTrailingZeros(written);
+  const long long point = number.exponent + static_cast<long long>(number.digits.size());
+  if (point != exact.point) return point < exact.point ? -1 : 1;
+  const int order = written.compare(exact.digits);
+  return (order > 0) - (order < 0);
+}
+
+// The written value rounded once to a 24-bit mantissa. Rounding the nearest double again
+// is the same except where that double is itself a halfway point and the written value is
+// not: then the side of the written value decides.
+double nearestSingle(const DecimalText& number, double nearest) {
+  const double rounded = roundToSingleMantissa(nearest);
+  if (nearest == 0 || !isSingleMidpoint(nearest)) return rounded;
+  const int order = compareExactly(number, nearest);
+  if (order == 0) return rounded;
+  const double other = 2 * nearest - rounded;
+  return (order > 0) == (other > nearest) ? other : rounded;
+}
+
+// Whole numbers round to the nearest, ties to even, within 16 bits.
+double nearestInteger(double magnitude, bool negative) {
+  const double whole = std::nearbyint(magnitude);
+  if (whole > (negative ? 32768 : 32767)) fatalError("Overflow");
+  return whole;
+}
+
+}  // namespace
+
+Real parseNumber(std::string_view field, NumberKind kind) {
+  const std::string text = significantCharacters(field);
+  if (!text.empty() && text.front() == '&') return readPattern(std::string_view(text).substr(1));
+  const DecimalText number = readDecimal(text);
+  double magnitude = nearestDouble(number);
+  if (kind == NumberKind::Single) magnitude = nearestSingle(number, magnitude);
+  if (kind == NumberKind::Integer) magnitude = nearestInteger(magnitude, number.negative);
+  return number.negative ? -magnitude : magnitude;
+}

@@ -19,7 +19,8 @@ struct DecimalDigits {
 // the exact binary value), then to P digits (half up, with carry).
 DecimalDigits decimalDigits(double magnitude, int precision);
 
-// Layout second: sign position, then plain or exponent form ("E" single, "D" double).
+// Layout second: sign position, then plain or exponent form ("E" single, "D" double); the
+// Integer kind is always plain.
 std::string layoutNumber(bool negative, const DecimalDigits& digits, NumberKind kind);
 
 // The number text of a value: sign position and digits, no trailing blank. A Single value is
@@ -28,5 +29,7 @@ std::string formatNumber(double value, NumberKind kind);
 
 // Reads the characters of one field as a number of the given kind (the programs read Double).
 // Ends the program with "Overflow" for a decimal exponent above 38, a value beyond the range or
-// an "&" number wider than 16 bits; anything else that is not a number reads as 0.
+// an "&" number wider than 16 bits; anything else that is not a number reads as 0. The written
+// value is rounded once to Double or Single (to the nearest, ties to even); Integer takes the
+// whole number nearest the Double (ties to even), "Overflow" outside -32768 to 32767.
 Real parseNumber(std::string_view field, NumberKind kind = NumberKind::Double);
