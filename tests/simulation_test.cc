@@ -288,7 +288,7 @@ TEST_P(ChangeTest, OnePercentMoreIsDetected) {
   ASSERT_TRUE(value && *value != 0) << change.part << " has no finite non-zero value";
   *value *= 1.01;
   const Deviation deviation = simulateSection(changed);
-  std::printf("%s of the %s 1%% more: %s\n", change.part, change.circuit,
+  std::printf("%s of the %s, 1%% more: %s\n", change.part, change.circuit,
               report(deviation).c_str());
   EXPECT_FALSE(withinTolerance(deviation)) << change.part << " of the " << change.circuit;
 }

@@ -129,9 +129,10 @@ std::string partLine(const Part& part, const Values& values) {
     if (!printed->second) return "";  // INFINITY: left out
     value = printed->second;
   }
-  const std::string nodes = std::string(part.from) + " " + std::string(part.to);
-  if (part.name[0] == 'R' && *value == 0) return "V" + std::string(part.name) + " " + nodes + " DC 0\n";
-  return std::string(part.name) + " " + nodes + " " + formatValue(*value) + "\n";
+  const std::string name(part.name);
+  const std::string nodes = " " + std::string(part.from) + " " + std::string(part.to);
+  if (name[0] == 'R' && *value == 0) return "V" + name + nodes + " DC 0\n";  // a short
+  return name + nodes + " " + formatValue(*value) + "\n";
 }
 
 std::string_view biquadNumerator(const Coefficients& numerator) {
