@@ -1,0 +1,101 @@
+// Tests of design2's circuit choice, run on sections swept by the driver.
+#include "design2/circuits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/console.h"
+#include "common/fatal.h"
+
+namespace {
+
+class CaptureSink : public Sink {
+ public:
+  std::string text;
+  void write(std::string_view characters) override { text += characters; }
+  void lineEnd() override { text += '\n'; }
+};
+
+// The circuits whose schematics appear in the text, by a line of each that no other draws.
+std::string circuitsShown(const std::string& text) {
+  const struct {
+    const char* marker;
+    const char* name;
+  } circuits[] = {
+      {"               -----------C-----------------\n", "first-order low-pass"},
+      {"\n                              ------------- \n", "first-order high-pass"},
+      {"           ---------------R5------------------------------     R1= ", "biquad"},
+  };
+  std::string shown;
+  for (const auto& circuit : circuits) {
+    for (size_t at = text.find(circuit.marker); at != std::string::npos;
+         at = text.find(circuit.marker, at + 1)) {
+      shown += shown.empty() ? circuit.name : std::string("+") + circuit.name;
+    }
+  }
+  return shown;
+}
+
+TEST(Design2Circuits, ChoiceByTheSectionsCoefficients) {
+  throwOnFatalErrorForTests();
+  CaptureSink screenSink, printerSink;
+  useSinksForTests(&screenSink, &printerSink);
+  const struct {
+    const char* name;
+    double N2, N1, N0, D2;
+    const char* shown;
+  } cases[] = {
+      {"first-order N0", 0, 0, 1, 0, "first-order low-pass"},
+      {"first-order N1", 0, 1, 0, 0, "first-order high-pass"},
+      {"first-order N1 and N0", 0, 1, 1, 0, ""},
+      {"first-order N2", 1, 0, 0, 0, ""},
+      {"first-order N2 and N0", 1, 0, 1, 0, ""},
+      {"quadratic low-pass", 0, 0, 1, 1, "biquad"},
+      {"quadratic band-pass", 0, 1, 0, 1, "biquad"},
+      {"quadratic high-pass", 1, 0, 0, 1, "biquad"},
+      {"quadratic notch", 1, 0, 1.5, 1, "biquad"},
+      {"quadratic, all three terms", 1, 1, 1, 1, "biquad"},
+  };
+  TransferFunction filter;
+  filter.printerFlag = 1;
+  filter.freqScale = 1000;
+  CircuitSet& circuits = design2Circuits();
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    SectionState section;
+    section.N2 = row.N2;
+    section.N1 = row.N1;
+    section.N0 = row.N0;
+    section.D2 = row.D2;
+    section.D1 = row.D2 != 0 ? 0.5 : 1;
+    section.D0 = 1;
+    sweepGain(section, filter, circuits);
+    screenSink.text.clear();
+    circuits.designCircuits(section, filter);
+    EXPECT_EQ(circuitsShown(screenSink.text), row.shown) << screenSink.text;
+    EXPECT_EQ(printerSink.text, "");
+  }
+  useSinksForTests(nullptr, nullptr);
+}
+
+TEST(Design2Circuits, FirstOrderSectionsFormNoNodeLevels) {
+  // At this sweep scale the fourth power of sweepW lies beyond the number range, which the
+  // node levels of a second-order section would meet.
+  throwOnFatalErrorForTests();
+  CaptureSink screenSink;
+  useSinksForTests(&screenSink, nullptr);
+  TransferFunction filter;
+  filter.sweepScale = 1e12;
+  filter.freqScale = 1;
+  SectionState section;
+  section.N0 = 1;
+  section.D1 = 1;
+  section.D0 = 1;
+  sweepGain(section, filter, design2Circuits());
+  design2Circuits().designCircuits(section, filter);
+  EXPECT_EQ(circuitsShown(screenSink.text), "first-order low-pass");
+  useSinksForTests(nullptr, nullptr);
+}
+
+}  // namespace
