@@ -124,6 +124,8 @@ namespace {
 
 std::optional<std::string> testKeys;
 std::size_t testKeysRead = 0;
+// One decoder for the whole run: the LF of a CR LF pair may open the next prompt's input.
+KeyDecoder decoder;
 
 platform::KeyboardInput nextInput(bool afterEscape) {
   if (!testKeys) return platform::readKeyboard(afterEscape);
@@ -157,16 +159,16 @@ class PromptEditor {
 
   std::string readLine() {
     for (;;) {
-      const platform::KeyboardInput input = nextInput(decoder_.escapePending());
+      const platform::KeyboardInput input = nextInput(decoder.escapePending());
       switch (input.event) {
         case platform::KeyboardEvent::Byte:
-          if (applyAll(decoder_.feed(input.byte))) return finish();
+          if (applyAll(decoder.feed(input.byte))) return finish();
           break;
         case platform::KeyboardEvent::EscapeTimeout:
-          applyAll(decoder_.finish());
+          applyAll(decoder.finish());
           break;
         case platform::KeyboardEvent::End:
-          applyAll(decoder_.finish());
+          applyAll(decoder.finish());
           return finish();
         case platform::KeyboardEvent::Break:
           breakProgram();
@@ -229,7 +231,6 @@ class PromptEditor {
 
   std::string_view prompt_;
   bool live_;
-  KeyDecoder decoder_;
   LineEditor editor_;
   std::size_t shownCursor_ = 0;
 };
@@ -239,6 +240,7 @@ class PromptEditor {
 void useKeysForTests(std::string_view bytes) {
   testKeys = std::string(bytes);
   testKeysRead = 0;
+  decoder = KeyDecoder();
 }
 
 std::string promptLine(std::string_view prompt) {

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/files.h"
 #include "platform/posix.h"
@@ -96,7 +97,20 @@ const sigset_t& keyWaitMask() { return waitMask; }
 
 void markKeyWait(bool waiting) { waitingForKey = waiting; }
 
-bool takeBreakFlag() { return take(breakFlag); }
+// A break that came while the program computed is still pending (blocked): taken here, as a
+// wait whose input is already there would not let it in.
+bool takeBreakFlag() {
+  sigset_t pending;
+  sigpending(&pending);
+  if (sigismember(&pending, SIGINT)) {
+    sigset_t breakOnly;
+    sigemptyset(&breakOnly);
+    sigaddset(&breakOnly, SIGINT);
+    const timespec now{0, 0};
+    if (sigtimedwait(&breakOnly, nullptr, &now) == SIGINT) return true;
+  }
+  return take(breakFlag);
+}
 bool takeResumedFlag() { return take(resumedFlag); }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 //   pfill:N      N printer lines of 79 characters
 //   prompt:P     promptLine(P), the item shown as [item] on its own line
 //   fatal:M  chain:NAME  stop  break (a Ctrl-Break while computing)
+//   bigenv:N     an environment variable of N characters (too much for the next program)
 #include <signal.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ const std::map<std::string, Step>& steps() {
       {"chain", [](const std::string& a) { startProgram(a); }},
       {"stop", [](const std::string&) { endProgram(); }},
       {"break", [](const std::string&) { kill(getpid(), SIGINT); }},
+      {"bigenv", [](const std::string& a) { setenv("FILLER", std::string(whole(a), 'f').c_str(), 1); }},
   };
   return table;
 }

@@ -1,0 +1,350 @@
+// Whole-program tests of the frame through pipes: the screen transcript, prompts, the break,
+// the error report, exit statuses, the printer and its faults, and chaining.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/frame_session.h"
+#include "tests/harness/program_run.h"
+
+namespace {
+
+const std::string kProbe = FRAMEPROBE_PROGRAM;
+
+RunResult probe(const ScratchDir& dir, const std::vector<std::string>& steps,
+                const std::string& input = "", RunOptions options = {}) {
+  options.input = input;
+  return runProgram(kProbe, steps, dir, options);
+}
+
+RunOptions withEnv(const std::string& name, const std::string& value) {
+  RunOptions options;
+  options.env = {{name, value}};
+  return options;
+}
+
+std::string x(int count) { return std::string(static_cast<std::size_t>(count), 'x'); }
+
+// The report's address replaced by "####:####", once its form is checked.
+std::string maskAddress(const std::string& out) {
+  static const std::regex address(" at address [0-9A-F]{4}:[0-9A-F]{4}\n");
+  return std::regex_replace(out, address, " at address ####:####\n");
+}
+
+std::string report(const std::string& message) {
+  return "\n" + message + " at address ####:####\n";
+}
+
+TEST(FrameScreen, TranscriptOfItemsTabsPromptsAndClear) {
+  ScratchDir dir;
+  const RunResult run = probe(
+      dir,
+      {"line:" + x(80), "line:after a full line", "text:" + x(70), "single:12345678", "end",
+       "text:" + x(66), "single:12345678", "text:y", "end", "text:" + x(42), "tab:65",
+       "line:Q= ", "text:" + x(70), "tab:65", "line:Q", "single:0.05", "double:0.1", "int:-7",
+       "single:-2.5E10", "end", "prompt:PRESS <RET> TO CONTINUE ", "prompt:NAME",
+       "text:" + x(75), "prompt:LONG", "clear", "line:" + x(170)},
+      "a,b\r\n\r\n" "ab\tc\x1b[A\x1b[D\x1b[DX\r" + x(10) + "\r");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, golden("frame_screen.txt", run.out)) << visible(run.out);
+}
+
+TEST(FrameScreen, NothingButTheClearAndTheLastLineEnd) {
+  ScratchDir dir;
+  const RunResult run = probe(dir, {}, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\f\n");
+  EXPECT_FALSE(dir.exists("LPT1.TXT"));
+}
+
+struct EndCase {
+  std::string name;
+  std::vector<std::string> steps;
+  std::string input;
+  std::string out;
+  int status;
+};
+
+TEST(FrameEnds, ReportsAndStatuses) {
+  const std::vector<EndCase> cases{
+      {"normal end", {"text:abc", "stop", "line:never"}, "", "\fabc\n", 0},
+      {"fatal error", {"text:abc", "fatal:Overflow", "line:never"}, "",
+       "\fabc" + report("Overflow"), 1},
+      {"Ctrl-C at a prompt", {"prompt:X", "line:never"}, "ab\x03" "cd\r", "\fX? \n*Break*\n", 130},
+      {"a break while computing acts at the next prompt",
+       {"break", "line:computed", "prompt:X", "line:never"}, "abc\r",
+       "\fcomputed\nX? \n*Break*\n", 130},
+      {"a break at a later prompt", {"prompt:A", "prompt:B"}, "a\r\x03",
+       "\fA? a\n[a]\nB? \n*Break*\n", 130},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const RunResult run = probe(dir, c.steps, c.input);
+    EXPECT_EQ(maskAddress(run.out), c.out) << visible(run.out);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST(FrameEnds, TheReportWrapsAtTheWidthWithoutTheItemRule) {
+  ScratchDir dir;
+  const std::string message = "M" + x(74);
+  const RunResult run = probe(dir, {"text:" + x(70), "fatal:" + message});
+  // 80 characters of the report, then the rest of it on the next row.
+  const std::regex form("\f" + x(70) + "\n" + message + " at a\nddress [0-9A-F]{4}:[0-9A-F]{4}\n");
+  EXPECT_TRUE(std::regex_match(run.out, form)) << visible(run.out);
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST(FrameEnds, TheSameFailureShowsTheSameAddress) {
+  ScratchDir dir;
+  const RunResult first = probe(dir, {"fatal:Division by zero"});
+  const RunResult second = probe(dir, {"fatal:Division by zero"});
+  EXPECT_NE(maskAddress(first.out), first.out);
+  EXPECT_EQ(first.out, second.out);
+}
+
+TEST(FrameEnds, SignalsThatEndTheProgramWriteNothing) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    ScratchDir dir;
+    Session session(kProbe, {"text:before", "prompt:X"}, dir);
+    ASSERT_TRUE(session.waitFor("X? "));
+    kill(session.pid(), signal);
+    EXPECT_EQ(session.finish(), 128 + signal);
+    EXPECT_EQ(session.output(), "\fbeforeX? ");
+  }
+}
+
+// Runs the probe with its standard output on `fd` and the given descriptors closed.
+int runWithOutput(const ScratchDir& dir, int fd, const std::vector<std::string>& steps,
+                  bool closeStandard = false) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (closeStandard) {
+      for (int standard = 0; standard <= 2; ++standard) close(standard);
+    } else {
+      dup2(fd, 1);
+      const int none = open("/dev/null", O_RDONLY);
+      dup2(none, 0);
+    }
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    std::vector<char*> argv{const_cast<char*>(kProbe.c_str())};
+    for (const auto& step : steps) argv.push_back(const_cast<char*>(step.c_str()));
+    argv.push_back(nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    execv(kProbe.c_str(), argv.data());
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+TEST(FrameEnds, AFailedScreenWriteEndsWithStatusOneAndNoNextProgram) {
+  ScratchDir dir;
+  dir.write("QR.EXE", "#!/bin/sh\ntouch started\n", 0755);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  close(pipeFds[0]);
+  EXPECT_EQ(runWithOutput(dir, pipeFds[1], {"line:x", "chain:qr"}), 1);
+  close(pipeFds[1]);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(runWithOutput(dir, full, {"line:x", "chain:qr"}), 1);
+  close(full);
+  EXPECT_FALSE(dir.exists("started"));
+}
+
+TEST(FrameEnds, ClosedStandardDescriptorsAreNotTakenByFiles) {
+  ScratchDir dir;
+  EXPECT_EQ(runWithOutput(dir, -1, {"pline:first", "prompt:X", "line:screen"}, true), 0);
+  EXPECT_EQ(dir.read("LPT1.TXT"), "first\r\n");
+}
+
+TEST(FramePrinter, LinesEndInCarriageReturnLineFeedAndAreAppended) {
+  ScratchDir dir;
+  dir.write("LPT1.TXT", "old\r\n");
+  const RunResult run = probe(dir, {"pline:hello", "ptext:" + x(85), "pend", "ptext:ab",
+                                    "ptab:10", "psingle:2", "line:screen"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "\fscreen\n\n");
+  EXPECT_EQ(dir.read("LPT1.TXT"),
+            "old\r\nhello\r\n" + x(80) + "\r\n" + x(5) + "\r\nab        2 ");
+}
+
+TEST(FramePrinter, LptOneNamesTheDevice) {
+  ScratchDir dir;
+  mkdir(dir.pathOf("spool").c_str(), 0755);
+  const RunResult run = probe(dir, {"pline:hello"}, "", withEnv("LPT1", dir.pathOf("spool/out")));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("spool/out"), "hello\r\n");
+  EXPECT_FALSE(dir.exists("LPT1.TXT"));
+}
+
+TEST(FramePrinter, OutputAlreadySentStaysPrintedAtEveryEnd) {
+  struct Case {
+    std::vector<std::string> steps;
+    std::string input;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {{"pline:a", "ptext:b", "fatal:Overflow"}, "", 1},
+      {{"pline:a", "ptext:b", "prompt:X"}, "\x03", 130},
+      {{"pline:a", "ptext:b", "stop"}, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    ScratchDir dir;
+    const RunResult run = probe(dir, c.steps, c.input);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(dir.read("LPT1.TXT"), "a\r\nb");
+  }
+}
+
+struct FaultCase {
+  std::string name;
+  std::string device;  // relative to the scratch folder unless absolute
+  bool fifo;
+  std::string message;
+};
+
+TEST(FramePrinter, FaultsEndTheProgram) {
+  const std::vector<FaultCase> cases{
+      {"a missing directory", "missing/LPT1", false, "Device Timeout"},
+      {"a FIFO with no reader", "fifo", true, "Device Timeout"},
+      {"no space left", "/dev/full", false, "Out of Paper"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::string device = c.device[0] == '/' ? c.device : dir.pathOf(c.device);
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(device.c_str(), 0666), 0);
+    }
+    const RunResult run = probe(dir, {"text:on screen", "pline:hello", "line:never"}, "",
+                                withEnv("LPT1", device));
+    EXPECT_EQ(maskAddress(run.out), "\fon screen" + report(c.message)) << visible(run.out);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
+TEST(FramePrinter, APrinterThatStopsTakingCharactersTimesOutAfterFiveSeconds) {
+  ScratchDir dir;
+  const std::string fifo = dir.pathOf("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // held open, never read
+  ASSERT_GE(reader, 0);
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult run = probe(dir, {"pfill:3000"}, "", withEnv("LPT1", fifo));
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+  close(reader);
+  EXPECT_EQ(maskAddress(run.out), "\f" + report("Device Timeout")) << visible(run.out);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_GE(seconds.count(), 5.0);
+  EXPECT_LT(seconds.count(), 15.0);
+}
+
+TEST(FramePrinter, APrinterWhoseReaderGoesAwayIsAFault) {
+  ScratchDir dir;
+  const std::string fifo = dir.pathOf("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Session session(kProbe, {"pline:first", "prompt:X", "pline:second"}, dir,
+                  {.env = {{"LPT1", fifo}}});
+  ASSERT_TRUE(session.waitFor("X? "));
+  char received[16] = {};
+  EXPECT_EQ(read(reader, received, sizeof received), 7);
+  EXPECT_EQ(std::string(received), "first\r\n");
+  close(reader);
+  session.type("\r");
+  EXPECT_EQ(session.finish(), 1);
+  EXPECT_EQ(maskAddress(session.output()), "\fX? \n[]\n" + report("Device Fault"))
+      << visible(session.output());
+}
+
+// A stand-in for the next program that shows what it was given.
+const char* kShowingStandIn =
+    "#!/bin/sh\n"
+    "echo \"QR RUNS with FRAMEVAR=$FRAMEVAR\"\n"
+    "echo \"printer descriptors: $(ls -l /proc/$$/fd | grep -c LPT1)\"\n"
+    "echo \"printer: $(cat LPT1.TXT)\"\n"
+    "grep -E '^SigIgn' /proc/self/status\n"
+    "echo \"rest of input: $(cat)\"\n";
+
+TEST(FrameChaining, TheNextProgramRunsInPlaceWithTheEnvironmentAndTheRestOfTheInput) {
+  ScratchDir dir;
+  dir.write("QR.EXE", kShowingStandIn, 0755);
+  const RunResult run = probe(dir, {"ptext:unfinished", "prompt:X", "chain:qr", "line:never"},
+                              "a\rrest\n", withEnv("FRAMEVAR", "kept"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "\fX? a\n[a]\n\n"
+            "QR RUNS with FRAMEVAR=kept\n"
+            "printer descriptors: 0\n"
+            "printer: unfinished\n"
+            "SigIgn:\t0000000000000000\n"
+            "rest of input: rest\n")
+      << visible(run.out);
+}
+
+struct ChainCase {
+  std::string name;
+  std::string file;  // what lies in the folder ("" nothing, "dir:NAME" a directory)
+  int mode;
+  std::string program;
+  std::string out;
+  int status;
+};
+
+TEST(FrameChaining, NamesAndFailures) {
+  const std::string ran = "\nstarted\n";
+  const std::vector<ChainCase> cases{
+      {"qr finds QR.EXE", "QR.EXE", 0755, "qr", ran, 0},
+      {"QR finds QR.EXE", "QR.EXE", 0755, "QR", ran, 0},
+      {"the name is looked up without regard to case", "qr.exe", 0755, "QR", ran, 0},
+      {"an extension is kept", "X.COM", 0755, "x.com", ran, 0},
+      {"a missing program", "", 0, "qr", report("File not found"), 1},
+      {"a directory is not a program", "dir:QR.EXE", 0, "qr", report("File not found"), 1},
+      {"without the extension it is another file", "QR", 0755, "qr", report("File not found"), 1},
+      {"not executable, even for root", "QR.EXE", 0644, "qr", "\n\nError in EXE file\n", 1},
+      {"not a program", "QR.EXE:garbage", 0755, "qr", "\n\nError in EXE file\n", 1},
+      {"an empty name", "", 0, "", report("Bad file number"), 1},
+      {"a wildcard *", "QR.EXE", 0755, "Q*", report("Bad file number"), 1},
+      {"a wildcard ?", "QR.EXE", 0755, "Q?", report("Bad file number"), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (c.file.rfind("dir:", 0) == 0) {
+      mkdir(dir.pathOf(c.file.substr(4)).c_str(), 0755);
+    } else if (c.file.find(":garbage") != std::string::npos) {
+      dir.write(c.file.substr(0, c.file.find(':')), "garbage, not a program\n", c.mode);
+    } else if (!c.file.empty()) {
+      dir.write(c.file, "#!/bin/sh\necho started\n", c.mode);
+    }
+    const RunResult run = probe(dir, {"chain:" + c.program, "line:never"});
+    EXPECT_EQ(maskAddress(run.out), "\f" + c.out) << visible(run.out);
+    EXPECT_EQ(run.status, c.status);
+  }
+}
+
+TEST(FrameChaining, NotEnoughMemoryForTheNextProgram) {
+  ScratchDir dir;
+  dir.write("QR.EXE", "#!/bin/sh\necho started\n", 0755);
+  const RunResult run = probe(dir, {"bigenv:200000", "chain:qr"});
+  EXPECT_EQ(maskAddress(run.out), "\f\n" + report("Out of memory")) << visible(run.out);
+  EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
