@@ -1,0 +1,4 @@
+# The section driver run whole through design1 and design2, and the example filter files.
+add_program_test(driver_program_test driver_program_test.cc PROGRAMS design1 design2)
+add_unit_test(driver_examples_test driver_examples_test.cc LIBS driver)
+target_compile_definitions(driver_examples_test PRIVATE EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
