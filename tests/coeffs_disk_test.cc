@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -84,9 +83,9 @@ TEST(CoeffsDisk, FullOrWriteProtectedDiskLeavesTheDiskAsItWas) {
         << "unshare -m was refused: these tests run as root: " << run.err;
     ASSERT_NE(run.status, 91) << "the disk could not be prepared: " << run.err;
     EXPECT_EQ(run.status, 1) << visible(run.out) << run.err;
-    const std::string report =
-        std::regex_replace(run.out.substr(run.out.rfind(kSavePrompt) + kSavePrompt.size()),
-                           std::regex(" at address [0-9A-F]{4}:[0-9A-F]{4}\n$"), "");
+    const std::string afterPrompt =
+        run.out.substr(run.out.rfind(kSavePrompt) + kSavePrompt.size());
+    const std::string report = afterPrompt.substr(0, afterPrompt.find(" at address "));
     EXPECT_EQ(visible(report), visible(std::string("? ") + c.answer + c.screenAfterAnswer));
     EXPECT_EQ(listing(dir.pathOf("after")), c.leftOnDisk);
     if (std::filesystem::exists(dir.pathOf("after/R"))) {

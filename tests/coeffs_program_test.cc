@@ -2,10 +2,7 @@
 // closing question and the failures.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -63,10 +60,19 @@ RunResult runCoeffs(const ScratchDir& dir, const std::string& filterText, const 
   return runProgram(COEFFS_PROGRAM, dir, options);
 }
 
-// The screen with the error report's address made uniform.
-std::string withoutAddress(const std::string& out) {
-  return std::regex_replace(out, std::regex(" at address [0-9A-F]{4}:[0-9A-F]{4}"),
-                            " at address HHHH:HHHH");
+// The screen with the error report's address, two groups of four upper-case hexadecimal
+// digits, made uniform.
+std::string withoutAddress(std::string out) {
+  const std::string label = " at address ";
+  for (auto at = out.find(label); at != std::string::npos; at = out.find(label, at + 1)) {
+    const std::size_t start = at + label.size();
+    std::string shape = out.substr(start, 9);
+    for (char& c : shape) {
+      if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) c = 'H';
+    }
+    if (shape == "HHHH:HHHH") out.replace(start, 9, shape);
+  }
+  return out;
 }
 
 const std::string kSavePrompt =
