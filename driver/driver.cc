@@ -25,7 +25,7 @@ void cutFirstOrder(SectionState& section, const TransferFunction& filter) {
   section.poleIndex += 1;
 }
 
-// The zeros' real parts do not enter: a zero pair always gives s^2 + ZP.
+// A zero pair gives s^2 + ZP: no s term, whatever the zeros' real parts.
 Real zeroProduct(const SectionState& section, const TransferFunction& filter) {
   const int z = section.zeroIndex;
   return filter.zeroRe(z) * filter.zeroRe(z + 1) - filter.zeroIm(z) * filter.zeroIm(z + 1);
