@@ -155,7 +155,7 @@ void writePrompt(std::string_view prompt) {
 // One prompt's line editing, from the first key to Enter.
 class PromptEditor {
  public:
-  PromptEditor(std::string_view prompt) : prompt_(prompt), live_(liveEditing()) { start(); }
+  explicit PromptEditor(std::string_view prompt) : prompt_(prompt), live_(liveEditing()) { start(); }
 
   std::string readLine() {
     for (;;) {
@@ -195,7 +195,7 @@ class PromptEditor {
           breakProgram();
         case EditResult::Beep:
           beep();
-          [[fallthrough]];
+          [[fallthrough]];  // a Tab that met the limit has typed blanks before its beep
         case EditResult::Edited:
           if (live_) redraw(editor_.cursor);
           break;

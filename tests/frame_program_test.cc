@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,10 +33,24 @@ RunOptions withEnv(const std::string& name, const std::string& value) {
 
 std::string x(int count) { return std::string(static_cast<std::size_t>(count), 'x'); }
 
-// The report's address replaced by "####:####", once its form is checked.
-std::string maskAddress(const std::string& out) {
-  static const std::regex address(" at address [0-9A-F]{4}:[0-9A-F]{4}\n");
-  return std::regex_replace(out, address, " at address ####:####\n");
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// Whether `text` at `at` is four upper-case hexadecimal digits, ":", four more.
+bool isAddress(const std::string& text, std::size_t at) {
+  if (text.size() < at + 9 || text[at + 4] != ':') return false;
+  for (std::size_t i = 0; i < 9; ++i) {
+    if (i != 4 && !isHexDigit(text[at + i])) return false;
+  }
+  return true;
+}
+
+// Each report's address replaced by "####:####", once its form is checked.
+std::string maskAddress(std::string out) {
+  const std::string lead = " at address ";
+  for (std::size_t at = out.find(lead); at != std::string::npos; at = out.find(lead, at + 1)) {
+    if (isAddress(out, at + lead.size())) out.replace(at + lead.size(), 9, "####:####");
+  }
+  return out;
 }
 
 std::string report(const std::string& message) {
@@ -100,8 +113,10 @@ TEST(FrameEnds, TheReportWrapsAtTheWidthWithoutTheItemRule) {
   const std::string message = "M" + x(74);
   const RunResult run = probe(dir, {"text:" + x(70), "fatal:" + message});
   // 80 characters of the report, then the rest of it on the next row.
-  const std::regex form("\f" + x(70) + "\n" + message + " at a\nddress [0-9A-F]{4}:[0-9A-F]{4}\n");
-  EXPECT_TRUE(std::regex_match(run.out, form)) << visible(run.out);
+  const std::string lead = "\f" + x(70) + "\n" + message + " at a\nddress ";
+  ASSERT_EQ(run.out.substr(0, lead.size()), lead) << visible(run.out);
+  EXPECT_TRUE(isAddress(run.out, lead.size())) << visible(run.out);
+  EXPECT_EQ(run.out.substr(lead.size() + 9), "\n");
   EXPECT_EQ(run.status, 1);
 }
 
