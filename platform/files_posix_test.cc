@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -160,6 +161,34 @@ TEST_F(ResultsFileTarget, SymbolicLinksAreFollowedToTheFileTheyName) {
   EXPECT_EQ(read("sub/target"), "one");
   EXPECT_EQ(read("sub/absent"), "two");
   EXPECT_EQ(listing("sub"), "absent relative target");
+}
+
+// What openResultsFile answers for `name` to a user that is not root (root may write anyway):
+// run in a child process that gives up root first, when the test runs as root.
+FileError openedWithoutRoot(const std::string& name) {
+  if (geteuid() != 0) return openResultsFile(name);
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(dropped ? static_cast<int>(openResultsFile(name)) : 100);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 100) << "cannot give up root";
+  return static_cast<FileError>(WEXITSTATUS(status));
+}
+
+TEST_F(ResultsFileTarget, FileOrFolderWithoutWritePermissionIsWriteProtected) {
+  fs::permissions(".", fs::perms(0777));
+  write("RESULTS", "kept");
+  fs::permissions("RESULTS", fs::perms(0444));
+  fs::create_directory("closed");
+  fs::permissions("closed", fs::perms(0555));
+  EXPECT_EQ(openedWithoutRoot("RESULTS"), FileError::WriteProtect);
+  EXPECT_EQ(openedWithoutRoot("closed/NEW"), FileError::WriteProtect);
+  EXPECT_EQ(read("RESULTS"), "kept");
+  EXPECT_EQ(listing(), "RESULTS closed");
+  EXPECT_EQ(listing("closed"), "");
 }
 
 TEST_F(ResultsFileTarget, CharacterDeviceIsWrittenDirectly) {
