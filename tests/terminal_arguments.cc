@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ const Program kPrograms[] = {
     {"coeffs", COEFFS_PROGRAM,
      "Lists the numerator and denominator coefficients of the filter in TFILE."},
 };
+
+void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
 
 std::string usage(const Program& program) {
   return "Usage: " + program.name + "\n       " + program.name + " --help | --version\n" +

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/harness/program_run.h"
@@ -40,6 +42,8 @@ struct Size {
   int columns;
   int rows;
 };
+
+void PrintTo(const Size& size, std::ostream* out) { *out << size.columns << "x" << size.rows; }
 
 std::string sizeName(const testing::TestParamInfo<Size>& info) {
   return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
@@ -166,6 +170,8 @@ struct Ending {
   std::string outputStart;   // the first bytes written to the terminal
   std::string lastRowStart;  // the start of the last row shown; empty: not checked
 };
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 class TerminalEnding : public testing::TestWithParam<std::tuple<Size, Ending>> {};
 
