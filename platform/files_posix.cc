@@ -110,7 +110,7 @@ namespace {
 constexpr char kTemporaryPattern[] = ".coeffs-XXXXXX";
 constexpr int kSymbolicLinkLimit = 40;
 
-// The results file being written. The three `unfinished` fields are what a signal handler reads.
+// The results file being written.
 struct ResultsFile {
   int fd = -1;
   int directoryFd = -1;
@@ -120,6 +120,7 @@ struct ResultsFile {
 };
 
 ResultsFile results;
+// What the signal path reads: whether a temporary file exists, its folder and its name.
 volatile std::sig_atomic_t unfinished = 0;
 int unfinishedDirectoryFd = -1;
 char unfinishedName[sizeof kTemporaryPattern];
