@@ -21,10 +21,8 @@ const std::string kStandIn = "QR would start here";
 // Third-order Butterworth low-pass at 1 kHz, its real pole first: two sections, two pauses.
 const std::string kButterworth3 =
     "0,0,0,0,3,0\r\n-1,0\r\n-.5,.8660254\r\n-.5,-.8660254\r\n1,6283.185\r\n";
-// Second-order Butterworth low-pass, frequency factor 1000: one section.
-const std::string kButterworth2 =
-    "0,0,0,0,2,0\r\n-.70710678118654752,.70710678118654752\r\n"
-    "-.70710678118654752,-.70710678118654752\r\n1,1000\r\n";
+// The same with the ten numbers that coeffs reads after it.
+const std::string kPrintingOffFilter = kButterworth3 + "0,0,0,0,0,0,0,0,1,0\r\n";
 
 // Keys as a terminal sends them.
 const std::string kLeft = "\x1b[D";
@@ -162,10 +160,11 @@ TEST_P(TerminalSession, CtrlCAtAPromptBreaks) {
 // How a run ends, and what it leaves on the terminal.
 struct Ending {
   const char* name;
+  std::string program;
   std::vector<std::string> arguments;
-  bool withStandIn;
-  std::string keys;  // typed at every pause; empty: no keys
-  int signal;        // sent at the first pause instead, when not 0
+  std::string nextProgram;  // the stand-in written for the next program; empty: none
+  std::vector<std::string> answers;  // typed at the prompts in turn
+  int signal;                        // sent at the first prompt instead, when not 0
   int status;
   std::string outputStart;   // the first bytes written to the terminal
   std::string lastRowStart;  // the start of the last row shown; empty: not checked
@@ -173,18 +172,27 @@ struct Ending {
 
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
+// Waits until the pane's output has grown past `seen` bytes and ends with a prompt's "? ".
+void waitForNextPrompt(TmuxTerminal& terminal, size_t& seen) {
+  ASSERT_TRUE(terminal.waitFor([&] {
+    const std::string output = terminal.output();
+    return output.size() > seen && output.size() >= 2 && output.substr(output.size() - 2) == "? ";
+  })) << TmuxTerminal::rows(terminal.screen());
+  seen = terminal.output().size();
+}
+
 class TerminalEnding : public testing::TestWithParam<std::tuple<Size, Ending>> {};
 
 TEST_P(TerminalEnding, RestoresTheTerminalModes) {
   const auto& [size, ending] = GetParam();
   ScratchDir dir;
-  dir.write("TFILE", kButterworth3);
-  if (ending.withStandIn) dir.writeStandIn("QR.EXE", kStandIn);
+  dir.write("TFILE", kPrintingOffFilter);
+  if (!ending.nextProgram.empty()) dir.writeStandIn(ending.nextProgram, kStandIn);
   TmuxTerminal terminal(dir, size.columns, size.rows);
-  terminal.start(DESIGN1_PROGRAM, ending.arguments);
-  const bool pauses = ending.signal != 0 || !ending.keys.empty();
-  if (pauses) {
-    waitForPrompt(terminal);
+  terminal.start(ending.program, ending.arguments);
+  size_t seen = 0;
+  if (ending.signal != 0 || !ending.answers.empty()) {
+    waitForNextPrompt(terminal, seen);
     EXPECT_NE(terminal.modesNow(), terminal.modesBefore()) << "no raw mode at the prompt";
   }
   if (ending.signal != 0) {
@@ -194,12 +202,10 @@ TEST_P(TerminalEnding, RestoresTheTerminalModes) {
     ASSERT_TRUE(terminal.waitForEnd());
     EXPECT_EQ(terminal.screen(), screen) << "written after the signal";
     EXPECT_EQ(terminal.output(), output);
-  } else if (!ending.keys.empty()) {
-    terminal.type(ending.keys);
-    if (ending.keys != kCtrlC) {
-      waitForPrompt(terminal);
-      terminal.type(ending.keys);
-    }
+  }
+  for (size_t k = 0; k < ending.answers.size(); ++k) {
+    if (k > 0) waitForNextPrompt(terminal, seen);
+    terminal.type(ending.answers[k]);
   }
   ASSERT_TRUE(terminal.waitForEnd());
   EXPECT_EQ(terminal.status(), ending.status);
@@ -214,14 +220,19 @@ TEST_P(TerminalEnding, RestoresTheTerminalModes) {
 const std::string kPromptShown = kPrompt.substr(0, kPrompt.size() - 1);
 
 const Ending kEndings[] = {
-    {"NextProgram", {}, true, "\r", 0, 0, kClear, kStandIn},
-    {"FatalError", {}, false, "\r", 0, 1, kClear, "File not found at address "},
-    {"Break", {}, true, kCtrlC, 0, 130, kClear, "*Break*"},
-    {"SIGTERM", {}, true, "", SIGTERM, 128 + SIGTERM, kClear, kPromptShown},
-    {"SIGHUP", {}, true, "", SIGHUP, 128 + SIGHUP, kClear, kPromptShown},
-    {"SIGQUIT", {}, true, "", SIGQUIT, 128 + SIGQUIT, kClear, kPromptShown},
-    {"BadArgument", {"-x"}, true, "", 0, 2, "Usage: design1\r\n", ""},
-    {"Help", {"--help"}, true, "", 0, 0, "Usage: design1\r\n", ""},
+    {"NextProgram", DESIGN1_PROGRAM, {}, "QR.EXE", {"\r", "\r"}, 0, 0, kClear, kStandIn},
+    {"FatalError", DESIGN1_PROGRAM, {}, "", {"\r", "\r"}, 0, 1, kClear, "File not found at "},
+    {"Break", DESIGN1_PROGRAM, {}, "QR.EXE", {kCtrlC}, 0, 130, kClear, "*Break*"},
+    {"SIGTERM", DESIGN1_PROGRAM, {}, "QR.EXE", {}, SIGTERM, 128 + SIGTERM, kClear, kPromptShown},
+    {"SIGHUP", DESIGN1_PROGRAM, {}, "QR.EXE", {}, SIGHUP, 128 + SIGHUP, kClear, kPromptShown},
+    {"SIGQUIT", DESIGN1_PROGRAM, {}, "QR.EXE", {}, SIGQUIT, 128 + SIGQUIT, kClear, kPromptShown},
+    {"BadArgument", DESIGN1_PROGRAM, {"-x"}, "QR.EXE", {}, 0, 2, "Usage: design1\r\n", ""},
+    {"Help", DESIGN1_PROGRAM, {"--help"}, "QR.EXE", {}, 0, 0, "Usage: design1\r\n", ""},
+    {"CoeffsNormalEnd", COEFFS_PROGRAM, {}, "", {"\r", "n\r"}, 0, 0, kClear,
+     "ANOTHER PROBLEM? Y/N  ? n"},
+    {"CoeffsNextProgram", COEFFS_PROGRAM, {}, "CHOOSE.EXE", {"\r", "y\r"}, 0, 0, kClear,
+     kStandIn},
+    {"CoeffsSIGTERM", COEFFS_PROGRAM, {}, "", {}, SIGTERM, 128 + SIGTERM, kClear, ""},
 };
 
 const Size kSizes[] = {{80, 24}, {40, 24}};
