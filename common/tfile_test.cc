@@ -215,8 +215,8 @@ TEST_F(Record, TailIsReadOnlyWhenAsked) {
 class FilterFile : public FatalReports {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tfiletest.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tfiletest.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_);

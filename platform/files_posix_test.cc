@@ -47,8 +47,8 @@ TEST(FileErrors, OperatingSystemAnswersGiveTheSystemsReports) {
 class ScratchFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/filestest.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "filestest.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
     previous_ = fs::current_path();
     fs::current_path(folder_);
