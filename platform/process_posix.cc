@@ -15,7 +15,8 @@ namespace platform {
 namespace {
 
 // A closed standard descriptor would otherwise be taken by the next file opened ("TFILE"
-// read as keys, or the printer written as the screen).
+// read as keys, or the printer written as the screen). These three, unlike every other
+// descriptor the system opens, are meant to pass to the next program.
 void openClosedStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;

@@ -85,6 +85,8 @@ void installSignalHandlers() {
 }
 
 void defaultSignals() {
+  // A break still pending from computing is dropped, not let in with the default action.
+  ::signal(SIGINT, SIG_IGN);
   for (int signal = 1; signal < NSIG; ++signal) {
     if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
   }

@@ -354,6 +354,14 @@ TEST(FrameChaining, NamesAndFailures) {
   }
 }
 
+TEST(FrameChaining, ABreakWithoutAPromptHasNoEffect) {
+  ScratchDir dir;
+  dir.write("QR.EXE", "#!/bin/sh\necho started\n", 0755);
+  const RunResult run = probe(dir, {"break", "line:printed", "chain:qr"});
+  EXPECT_EQ(run.out, "\fprinted\n\nstarted\n") << visible(run.out);
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST(FrameChaining, NotEnoughMemoryForTheNextProgram) {
   ScratchDir dir;
   dir.write("QR.EXE", "#!/bin/sh\necho started\n", 0755);
