@@ -30,7 +30,8 @@ FileError fileErrorOf(int osError);
 // first, else the first case-insensitive match in byte order of the names.
 std::optional<std::string> findFile(std::string_view name);
 
-// The whole contents of the named file; a missing file is NotFound.
+// The whole contents of the named file; a missing file is NotFound, one that cannot be read
+// (no permission, an I/O error) MediaError.
 FileError readWholeFile(const std::string& name, std::string& contents);
 
 // The results file, written safely: opening checks the name and the target (a symbolic link is

@@ -83,9 +83,22 @@ std::optional<std::string> findFile(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+// A file that is there but cannot be read: only a missing file, too many open files and a
+// device that is not there have reports of their own.
+FileError readFailureOf(int osError) {
+  if (osError == ENOENT) return FileError::NotFound;
+  const FileError error = fileErrorOf(osError);
+  return error == FileError::TooManyFiles || error == FileError::NotReady ? error
+                                                                         : FileError::MediaError;
+}
+
+}  // namespace
+
 FileError readWholeFile(const std::string& name, std::string& contents) {
   const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? FileError::NotFound : fileErrorOf(errno);
+  if (fd < 0) return readFailureOf(errno);
   contents.clear();
   char buffer[65536];
   for (;;) {
@@ -95,7 +108,7 @@ FileError readWholeFile(const std::string& name, std::string& contents) {
     if (n < 0) {
       const int error = errno;
       close(fd);
-      return fileErrorOf(error);
+      return readFailureOf(error);
     }
     contents.append(buffer, static_cast<std::size_t>(n));
   }

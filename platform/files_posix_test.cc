@@ -107,6 +107,7 @@ TEST_F(FindFile, WholeFileReading) {
   write("TFILE", bytes);
   EXPECT_EQ(readWholeFile("TFILE", contents), FileError::None);
   EXPECT_EQ(contents, bytes);
+  EXPECT_EQ(readWholeFile(".", contents), FileError::MediaError);
 }
 
 using ResultsFileTarget = ScratchFolder;
