@@ -171,7 +171,7 @@ class PromptEditor {
           applyAll(decoder.finish());
           return finish();
         case platform::KeyboardEvent::Break:
-          breakProgram();
+          abandon();
         case platform::KeyboardEvent::Resumed:
           if (live_) redrawPrompt();
           break;
@@ -192,7 +192,7 @@ class PromptEditor {
         case EditResult::Enter:
           return true;
         case EditResult::Break:
-          breakProgram();
+          abandon();
         case EditResult::Beep:
           beep();
           [[fallthrough]];  // a Tab that met the limit has typed blanks before its beep
@@ -202,6 +202,12 @@ class PromptEditor {
       }
     }
     return false;
+  }
+
+  // The break's line end comes after the typed text, as Enter's does, not inside it.
+  [[noreturn]] void abandon() {
+    if (live_) redraw(editor_.text.size());
+    breakProgram();
   }
 
   void redraw(std::size_t cursor) {

@@ -156,7 +156,8 @@ TEST_F(ConsoleTest, TypedTextWrapsAtTheWidthAndInsertModeStartsOff) {
 TEST_F(ConsoleTest, SingleItemsAreRangeChecked) {
   throwOnFatalErrorForTests();
   try {
-    printItem(screen(), single(2e38));
+    // In range as a double; only its reduction to single precision reaches 2^127.
+    printItem(screen(), single(Real(0x1.ffffffp126)));
     FAIL() << "no error";
   } catch (const FatalErrorThrown& error) {
     EXPECT_EQ(error.message, "Overflow");

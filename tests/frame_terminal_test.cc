@@ -125,6 +125,20 @@ TEST(FrameTerminal, TheEchoRedrawsTheTextInPlace) {
   EXPECT_EQ(session.output(), expected) << visible(session.output());
 }
 
+// With the cursor inside the typed text, the line end of "*Break*" would land on the text's
+// next row and write over it: the cursor goes to the end of the text first, as for Enter.
+TEST(FrameTerminal, ABreakEndsTheLineAfterTheTypedText) {
+  ScratchDir dir;
+  Session session(kProbe, {"prompt:X"}, dir, onTerminal());
+  ASSERT_TRUE(session.waitFor("X? "));
+  session.type("abc\x1b[D\x1b[D");
+  ASSERT_TRUE(session.waitFor("abc\x1b[J\r\x1b[4C", kClear.size())) << visible(session.output());
+  session.type("\x03");
+  EXPECT_EQ(session.finish(), 130);
+  const std::string tail = "abc\x1b[J\r\x1b[4C\r\x1b[3Cabc\x1b[J\r\x1b[6C\r\n*Break*\r\n";
+  EXPECT_TRUE(session.output().ends_with(tail)) << visible(session.output());
+}
+
 TEST(FrameTerminal, WidthRule) {
   struct Case {
     unsigned short columns;
