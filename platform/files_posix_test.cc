@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,12 +10,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "platform/posix.h"
 
 namespace platform {
 namespace {
@@ -208,6 +212,31 @@ TEST_F(ResultsFileTarget, UnfinishedFileIsDiscardedAndTheTargetKept) {
   EXPECT_EQ(read("RESULTS"), "kept");
   EXPECT_EQ(save("RESULTS", "next"), FileError::None);
   EXPECT_EQ(read("RESULTS"), "next");
+}
+
+TEST_F(ResultsFileTarget, EndingSignalsRemoveTheUnfinishedFile) {
+  write("RESULTS", "kept");
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const pid_t child = fork();
+    if (child == 0) {
+      const rlimit noCoreFile{0, 0};
+      setrlimit(RLIMIT_CORE, &noCoreFile);
+      installSignalHandlers();
+      if (openResultsFile("RESULTS") != FileError::None ||
+          writeResultsFile("part of the new contents") != FileError::None) {
+        _exit(100);
+      }
+      raise(signal);
+      _exit(101);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "ended with status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(listing(), "RESULTS");
+    EXPECT_EQ(read("RESULTS"), "kept");
+  }
 }
 
 }  // namespace
