@@ -115,6 +115,8 @@ void clearScreen() {
   screen().resetColumn();
 }
 
+void flushPrinterLine() { checkPrinter(platform::flushPrinter()); }
+
 void useSinksForTests(Sink* screenSink, Sink* printerSink) {
   screenChannel() = Channel(screenSink ? *screenSink : screenDevice, 80);
   printerChannel() = Channel(printerSink ? *printerSink : printerDevice, 80);

@@ -63,6 +63,10 @@ Channel& printer();
 
 void clearScreen();
 
+// Sends an unfinished printer line on before the program ends or starts the next one; a printer
+// fault is then reported like any other.
+void flushPrinterLine();
+
 // Tests of pure logic bind the screen and printer channels to in-memory sinks (80 columns);
 // nullptr returns a channel to its device.
 void useSinksForTests(Sink* screenSink, Sink* printerSink);

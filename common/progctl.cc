@@ -33,6 +33,7 @@ void startProgram(std::string_view name) {
   }
   const std::optional<std::string> found = platform::findFile(programFileName(name));
   if (!found) fatalError("File not found");
+  flushPrinterLine();
   printLineEnd(screen());
   if (platform::replaceProcess(*found) == platform::ExecFailure::OutOfMemory) {
     fatalError("Out of memory");
@@ -43,6 +44,7 @@ void startProgram(std::string_view name) {
 }
 
 void endProgram() {
+  flushPrinterLine();
   printLineEnd(screen());
   platform::exitProgram(0);
 }

@@ -253,6 +253,17 @@ TEST(FramePrinter, FaultsEndTheProgram) {
   }
 }
 
+TEST(FramePrinter, AnOpenLineThatCannotBePrintedIsReportedBeforeTheEnd) {
+  for (const std::string last : {"stop", "chain:QR"}) {
+    SCOPED_TRACE(last);
+    ScratchDir dir;
+    dir.writeStandIn("QR.EXE", "QR STARTED");
+    const RunResult run = probe(dir, {"ptext:left open", last}, "", withEnv("LPT1", "/dev/full"));
+    EXPECT_EQ(maskAddress(run.out), "\f" + report("Out of Paper")) << visible(run.out);
+    EXPECT_EQ(run.status, 1);
+  }
+}
+
 TEST(FramePrinter, APrinterThatStopsTakingCharactersTimesOutAfterFiveSeconds) {
   ScratchDir dir;
   const std::string fifo = dir.pathOf("fifo");
