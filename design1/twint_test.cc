@@ -106,6 +106,13 @@ const TwinTCase kCases[] = {
                 "R7=  15000              C1=  .0003               C2=  6.666667E-05 ",
                 "C3=  .0004              C4=  .0002               RA= 4700", "RB= -1880 "}),
      openPrinterLine("R5= INFINITY")},
+    {"K*N2 above G = 1 only beyond single precision: input divider, RB negative",
+     quadraticSection(1, 0, 1, 1, 1, 1 + 0x1p-30), 1, true,
+     joinLines({"R1=  3333.333           R2=  6666.667            R3=  2222.222 ",
+                "R4=  10000              R5=  5000                R6=  5000 ",
+                "R7=  0                  C1=  .00045              C2=  .0001 ",
+                "C3=  .0003              C4=  .00015              RA= 4700", "RB= -5.046587E+12 "}),
+     openPrinterLine("R4=  10000              R5=  5000")},
 };
 
 TEST_F(TwinTTest, DrawsTheChosenVariantThenTheValueLines) {

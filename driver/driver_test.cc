@@ -260,11 +260,14 @@ TEST_F(DriverTest, SweepPointsAndTheSeamInsideTheLoop) {
   EXPECT_EQ(circuits.kAfterSweep, section.K.value());
   ASSERT_EQ(circuits.points.size(), 100u);
   EXPECT_EQ(circuits.points[0].sweepW, sweepOffset());
-  EXPECT_EQ(circuits.points[1].sweepW, 2.0 * 3 / 100 + sweepOffset());
-  EXPECT_EQ(circuits.points[98].sweepW, 196.0 * 3 / 100 + sweepOffset());
   EXPECT_EQ(circuits.points[99].sweepW, 100);
   for (const auto& point : circuits.points) {
     SCOPED_TRACE(point.i);
+    // (2i - 2) * S / 100 grouped as written: with S = 3 some points differ from
+    // (2i - 2) * (S / 100) in the last bit.
+    if (point.i < 100) {
+      EXPECT_EQ(point.sweepW, (2.0 * point.i - 2) * 3 / 100 + sweepOffset());
+    }
     EXPECT_EQ(point.denomMagSq, 1 + point.sweepW * point.sweepW);
     EXPECT_EQ(point.prevLogGain, 0);
     EXPECT_EQ(point.logGain, std::log(std::sqrt(1 / point.denomMagSq)));
