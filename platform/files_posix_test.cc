@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,9 +197,14 @@ TEST_F(ResultsFileTarget, FileOrFolderWithoutWritePermissionIsWriteProtected) {
   EXPECT_EQ(listing("closed"), "");
 }
 
+// A device node of the scratch folder with the null device's numbers, so that a fault in this
+// path can never touch the machine's own devices.
 TEST_F(ResultsFileTarget, CharacterDeviceIsWrittenDirectly) {
-  EXPECT_EQ(save("/dev/null", "anything"), FileError::None);
-  EXPECT_EQ(listing(), "");
+  ASSERT_EQ(mknod("null", S_IFCHR | 0666, makedev(1, 3)), 0)
+      << "cannot make a device node (needs root): " << std::strerror(errno);
+  EXPECT_EQ(save("null", "anything"), FileError::None);
+  EXPECT_TRUE(fs::is_character_file("null"));
+  EXPECT_EQ(listing(), "null");
 }
 
 TEST_F(ResultsFileTarget, UnfinishedFileIsDiscardedAndTheTargetKept) {
