@@ -28,12 +28,15 @@ std::string addressOf(const void* site) {
 void throwOnFatalErrorForTests() { throwForTests = true; }
 
 [[gnu::noinline]] void fatalError(std::string_view message) {
-  if (throwForTests) throw FatalErrorThrown{std::string(message)};
-  const std::string site = addressOf(__builtin_return_address(0));
+  fatalErrorAt(message, __builtin_return_address(0));
+}
+
+void fatalErrorAt(std::string_view message, const void* site) {
+  if (throwForTests) throw FatalErrorThrown{std::string(message), site};
   Channel& channel = screen();
   channel.endLine();
   // One text written character by character: it wraps at the width, without the item rule.
-  channel.writeCharacters(std::string(message) + " at address " + site);
+  channel.writeCharacters(std::string(message) + " at address " + addressOf(site));
   channel.endLine();
   platform::exitProgram(1);
 }

@@ -5,36 +5,51 @@
 
 #include "common/fatal.h"
 
-Real::Real(double value) {
+// Each checked operation stays a call of its own (noinline), so that its return address is
+// the place in the formula that a failure reports.
+
+Real Real::formedAt(double value, const void* site) {
   const double magnitude = std::fabs(value);
   // Written so that an infinity or a NaN is "Overflow" too.
-  if (!(magnitude < kOverflowLimit)) fatalError("Overflow");
+  if (!(magnitude < kOverflowLimit)) fatalErrorAt("Overflow", site);
   // Below the range, and a negative zero, become plain 0.
-  value_ = magnitude < kUnderflowLimit ? 0 : value;
+  Real result;
+  result.value_ = magnitude < kUnderflowLimit ? 0 : value;
+  return result;
 }
 
-Real operator+(Real a, Real b) { return a.value_ + b.value_; }
-Real operator-(Real a, Real b) { return a.value_ - b.value_; }
-Real operator*(Real a, Real b) { return a.value_ * b.value_; }
+[[gnu::noinline]] Real::Real(double value) : Real(formedAt(value, __builtin_return_address(0))) {}
 
-Real operator/(Real a, Real b) {
-  if (b.value_ == 0) fatalError("Division by zero");
-  return a.value_ / b.value_;
+[[gnu::noinline]] Real operator+(Real a, Real b) {
+  return Real::formedAt(a.value_ + b.value_, __builtin_return_address(0));
+}
+
+[[gnu::noinline]] Real operator-(Real a, Real b) {
+  return Real::formedAt(a.value_ - b.value_, __builtin_return_address(0));
+}
+
+[[gnu::noinline]] Real operator*(Real a, Real b) {
+  return Real::formedAt(a.value_ * b.value_, __builtin_return_address(0));
+}
+
+[[gnu::noinline]] Real operator/(Real a, Real b) {
+  if (b.value_ == 0) fatalErrorAt("Division by zero", __builtin_return_address(0));
+  return Real::formedAt(a.value_ / b.value_, __builtin_return_address(0));
 }
 
 Real Real::operator-() const { return -value_; }
 
-Real sqrt(Real x) {
-  if (x < 0) fatalError("Illegal function call");
+[[gnu::noinline]] Real sqrt(Real x) {
+  if (x < 0) fatalErrorAt("Illegal function call", __builtin_return_address(0));
   return std::sqrt(x.value());
 }
 
-Real ln(Real x) {
-  if (x <= 0) fatalError("Illegal function call");
+[[gnu::noinline]] Real ln(Real x) {
+  if (x <= 0) fatalErrorAt("Illegal function call", __builtin_return_address(0));
   return std::log(x.value());
 }
 
-Real exp(Real x) { return std::exp(x.value()); }
+[[gnu::noinline]] Real exp(Real x) { return Real::formedAt(std::exp(x.value()), __builtin_return_address(0)); }
 
 double roundToSingleMantissa(double x) {
   if (x == 0) return x;
@@ -44,4 +59,6 @@ double roundToSingleMantissa(double x) {
   return std::ldexp(std::nearbyint(std::ldexp(fraction, 24)), exponent - 24);
 }
 
-Real toSingle(Real x) { return roundToSingleMantissa(x.value()); }
+[[gnu::noinline]] Real toSingle(Real x) {
+  return Real::formedAt(roundToSingleMantissa(x.value()), __builtin_return_address(0));
+}

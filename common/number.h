@@ -11,10 +11,13 @@ inline constexpr double kUnderflowLimit = 0x1p-128;  // 2.938735877055719E-39
 // A double-precision value of the system. Construction applies the range rule (Overflow or
 // flush to 0, no negative zero), so every sum, difference, product and quotient is checked;
 // a division by 0 is "Division by zero". Grouping is C++'s: left to right as written.
+// A failing operation reports the place in the formula that called it.
 class Real {
  public:
   constexpr Real() = default;
   Real(double value);  // NOLINT(google-explicit-constructor): literals take part in formulas.
+  // The range rule for a result formed by the operation called from `site`.
+  static Real formedAt(double value, const void* site);
 
   double value() const { return value_; }
 

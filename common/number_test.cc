@@ -179,3 +179,32 @@ TEST(Real, RoundToSingleMantissaHasNoRangeRule) {
 }
 
 }  // namespace
+
+namespace {
+
+const void* failingSite(const std::function<void()>& computation) {
+  try {
+    computation();
+  } catch (const FatalErrorThrown& error) {
+    return error.site;
+  }
+  ADD_FAILURE() << "the computation did not fail";
+  return nullptr;
+}
+
+}  // namespace
+
+// The report names the place in the formula, not the checked operation: the same place gives
+// the same site every time, two places two sites. (Each failing operation is followed by one
+// more, so that no call is a tail call.)
+TEST(Real, AFailureReportsThePlaceInTheFormula) {
+  const Real one = 1, zero = 0, huge = 1e38, negative = -1;
+  const auto divide = [&] { (void)(one / zero + one); };
+  EXPECT_EQ(failingSite(divide), failingSite(divide));
+  EXPECT_NE(failingSite([&] { (void)(one / zero + one); }),
+            failingSite([&] { (void)(one + huge / zero * one); }));
+  EXPECT_NE(failingSite([&] { (void)(huge * huge + one); }),
+            failingSite([&] { (void)(huge + huge * 9 - one); }));
+  EXPECT_NE(failingSite([&] { (void)(sqrt(negative) + one); }),
+            failingSite([&] { (void)(ln(zero) + one); }));
+}
