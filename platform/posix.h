@@ -20,8 +20,8 @@ bool tryFlushScreen();
 void installSignalHandlers();
 // Every signal back to its default action, with an empty mask (before exec).
 void defaultSignals();
-// The mask to wait for a key with: the break and continue signals, blocked otherwise, get
-// through only while the keyboard is waited for.
+// The mask to wait for a key with: the break, blocked at all other times, gets through only
+// while the keyboard is waited for.
 const sigset_t& keyWaitMask();
 // Around the wait for a key: a continue that comes then asks for the prompt line again.
 void markKeyWait(bool waiting);

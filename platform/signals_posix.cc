@@ -1,11 +1,12 @@
 // Signals: Ctrl-Break, stop and continue, the ending signals, and the defaults before exec.
+#include "platform/posix.h"
+
 #include <signal.h>
 
 #include <cerrno>
 #include <ctime>
 
 #include "platform/files.h"
-#include "platform/posix.h"
 
 namespace platform {
 namespace {

@@ -6,10 +6,10 @@
 //   ESC [ n C           cursor right n columns (line editor redraw)
 //   ESC [ J             erase from the cursor to the end of the screen (line editor redraw)
 // Besides those: "\r", "\n" and the beep "\a".
+#include "platform/posix.h"
+
 #include <termios.h>
 #include <unistd.h>
-
-#include "platform/posix.h"
 
 namespace platform {
 namespace {
