@@ -2,8 +2,6 @@
 // defined, so that every coefficient comes out to the last bit the same.
 #include "coeffs/expand.h"
 
-#include <cmath>
-
 #include "common/fatal.h"
 
 namespace {
@@ -50,10 +48,9 @@ void expandRoots(int n, std::span<const Real> re, std::span<const Real> im,
 }
 
 int rootCount(Real count) {
-  const double value = count.value();
-  if (value < 0 || value != std::floor(value)) fatalError("Illegal function call");
-  if (value > kRootCapacity) fatalError("Subscript out of range");
-  return static_cast<int>(value);
+  const int n = toCount(count);
+  if (n > kRootCapacity) fatalError("Subscript out of range");
+  return n;
 }
 
 ComplexPolynomial buildNumerator(const TransferFunction& filter) {

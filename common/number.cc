@@ -5,6 +5,13 @@
 
 #include "common/fatal.h"
 
+namespace {
+
+// The largest of the system's 16-bit whole numbers.
+constexpr double kLargestCount = 32767;
+
+}  // namespace
+
 // Each checked operation stays a call of its own (noinline), so that its return address is
 // the place in the formula that a failure reports.
 
@@ -49,7 +56,18 @@ Real Real::operator-() const { return -value_; }
   return std::log(x.value());
 }
 
-[[gnu::noinline]] Real exp(Real x) { return Real::formedAt(std::exp(x.value()), __builtin_return_address(0)); }
+[[gnu::noinline]] Real exp(Real x) {
+  return Real::formedAt(std::exp(x.value()), __builtin_return_address(0));
+}
+
+[[gnu::noinline]] int toCount(Real x) {
+  const double value = x.value();
+  if (value < 0 || value != std::floor(value)) {
+    fatalErrorAt("Illegal function call", __builtin_return_address(0));
+  }
+  if (value > kLargestCount) fatalErrorAt("Overflow", __builtin_return_address(0));
+  return static_cast<int>(value);
+}
 
 double roundToSingleMantissa(double x) {
   if (x == 0) return x;

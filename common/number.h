@@ -49,5 +49,9 @@ Real exp(Real x);
 // loss), then the range rule: a value that rounds up to 2^127 is "Overflow".
 Real toSingle(Real x);
 
+// x as a count (of roots, say): a negative or fractional value is "Illegal function call", one
+// beyond the 16-bit whole numbers (above 32767) "Overflow".
+int toCount(Real x);
+
 // The rounding of toSingle alone, without the range rule: for number text, which cannot fail.
 double roundToSingleMantissa(double x);
