@@ -36,8 +36,8 @@ void setNotchNumerator(SectionState& section, const TransferFunction& filter) {
   section.N0 = zeroProduct(section, filter);
 }
 
-// The numerator of a quadratic section by response type and approximation, one branch a row
-// of the rule table; other codes leave it 0.
+// The numerator of a quadratic section by response type and approximation (the branches exclude
+// one another); other codes leave it 0.
 void setQuadraticNumerator(SectionState& section, const TransferFunction& filter) {
   const Real response = filter.responseType;
   const bool allPole = filter.approxCode <= 1;
@@ -89,6 +89,8 @@ void sweepPoint(SectionState& section, int i, CircuitSet& circuits) {
   if (i == 1 || section.logGainTable[i] > section.gMax) section.gMax = section.logGainTable[i];
 }
 
+// The screen and the printer copy form the constant terms of a quadratic section in different
+// orders (N0*K*F*F and F*D0*F against F*F*N0*K and F*F*D0), which can differ in the last bit.
 enum class Grouping { Screen, Printer };
 
 void printTerm(Channel& out, Real value, std::string_view power) {
@@ -96,7 +98,7 @@ void printTerm(Channel& out, Real value, std::string_view power) {
   printItem(out, power);
 }
 
-// Rows a to i of the function line: the numerator scaled by K, denormalised by F.
+// The function line up to ")/(": the numerator scaled by K, denormalised by F.
 void printNumerator(Channel& out, const SectionState& s, Real F, Grouping grouping) {
   const bool quadratic = s.D2 != 0;
   printItem(out, "(");
@@ -111,7 +113,7 @@ void printNumerator(Channel& out, const SectionState& s, Real F, Grouping groupi
   printItem(out, ")/(");
 }
 
-// Rows j to p: the denominator, then Q at column 65 for a quadratic section.
+// The rest of the function line: the denominator, then Q at column 65 for a quadratic section.
 void printDenominator(Channel& out, const SectionState& s, Real F, Grouping grouping) {
   const bool quadratic = s.D2 != 0;
   if (quadratic) printTerm(out, s.D2, "S^2+");
