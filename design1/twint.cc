@@ -76,7 +76,6 @@ void designTwinT(const SectionState& section, Components& v) {
   v.R2 = 2 * v.R1;
   v.R3 = kTwoNinths * n + kTwoNinths;
   v.R4 = 4.5 * v.R3;
-  v.R7 = 0;
   v.C1 = 4.5 * n / (sqrt(section.D0) * (n + 1));
   v.C2 = kTwoNinths * v.C1;
   v.C3 = kTwoThirds * v.C1 / n;
@@ -98,7 +97,7 @@ bool inputDividerVariant(const SectionState& section, const Components& values) 
 Real designRB(const SectionState& section, const Components& values) {
   const Real G = values.hfGain;
   if (inputDividerVariant(section, values)) {
-    return 4700 * section.K * section.N2 / (G - section.K * section.N2);
+    return values.RA * section.K * section.N2 / (G - section.K * section.N2);
   }
   return values.RA * G / (section.K * section.N2 - G);
 }
