@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "common/fatal.h"
+#include "common/testing.h"
 
 namespace {
 
@@ -99,29 +98,14 @@ TEST(Expansion, FullListOfRoots) {
   EXPECT_EQ(denominator.re[99], 1);
 }
 
-class FatalReports : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { throwOnFatalErrorForTests(); }
-  static std::string fatalMessage(const std::function<void()>& step) {
-    try {
-      step();
-    } catch (const FatalErrorThrown& report) {
-      return report.message;
-    }
-    return "";
-  }
-};
-
-using ExpansionErrors = FatalReports;
-
-TEST_F(ExpansionErrors, ProductBeyondTheRangeIsOverflow) {
-  EXPECT_EQ(fatalMessage([] { buildDenominator(filterWith({}, {{1E20, 0}, {1E20, 0}}, 1)); }),
+TEST(ExpansionErrors, ProductBeyondTheRangeIsOverflow) {
+  EXPECT_EQ(fatalMessageOf([] { buildDenominator(filterWith({}, {{1E20, 0}, {1E20, 0}}, 1)); }),
             "Overflow");
-  EXPECT_EQ(fatalMessage([] { buildNumerator(filterWith({{1E20, 0}}, {}, 1E20)); }),
+  EXPECT_EQ(fatalMessageOf([] { buildNumerator(filterWith({{1E20, 0}}, {}, 1E20)); }),
             "Overflow");
 }
 
-TEST_F(ExpansionErrors, CountsOutsideTheExpansion) {
+TEST(ExpansionErrors, CountsOutsideTheExpansion) {
   struct CountCase {
     double count;
     const char* report;  // "" when the count is taken
@@ -133,7 +117,7 @@ TEST_F(ExpansionErrors, CountsOutsideTheExpansion) {
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.count);
-    EXPECT_EQ(fatalMessage([&] { EXPECT_EQ(rootCount(c.count), c.count); }), c.report);
+    EXPECT_EQ(fatalMessageOf([&] { EXPECT_EQ(rootCount(c.count), c.count); }), c.report);
   }
 }
 

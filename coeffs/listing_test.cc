@@ -6,24 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
+#include "common/testing.h"
 
 namespace {
 
-// Keeps what a channel writes, a line end as "\n".
-class RecordingSink : public Sink {
- public:
-  void write(std::string_view characters) override { text += characters; }
-  void lineEnd() override { text += "\n"; }
-  std::string text;
-};
-
-class Listing : public ::testing::Test {
- protected:
-  void SetUp() override { useSinksForTests(&screenSink, &printerSink); }
-  void TearDown() override { useSinksForTests(nullptr, nullptr); }
-  RecordingSink screenSink, printerSink;
-};
+using Listing = ChannelsAsText;
 
 ComplexPolynomial polynomialOf(const std::vector<double>& re) {
   ComplexPolynomial polynomial;
@@ -58,11 +45,11 @@ TEST_F(Listing, HeadingsAndLineFormsByDomainCode) {
   };
   for (const ListingCase& c : cases) {
     SCOPED_TRACE(c.text);
-    screenSink.text.clear();
-    printerSink.text.clear();
+    screenOut.text.clear();
+    printerOut.text.clear();
     listCoefficients(c.kind, polynomialOf(c.coefficients), c.domainCode, 1);
-    EXPECT_EQ(screenSink.text, c.text);
-    EXPECT_EQ(printerSink.text, c.text);
+    EXPECT_EQ(screenOut.text, c.text);
+    EXPECT_EQ(printerOut.text, c.text);
   }
 }
 
@@ -70,16 +57,16 @@ TEST_F(Listing, PrinterOnlyForFlagOne) {
   for (double flag : {0.0, 2.0, 0.5, -1.0}) {
     SCOPED_TRACE(flag);
     listCoefficients(PolynomialKind::Numerator, polynomialOf({1}), 0, flag);
-    EXPECT_EQ(printerSink.text, "");
+    EXPECT_EQ(printerOut.text, "");
   }
-  EXPECT_EQ(screenSink.text.size(), 4 * std::string("\nTHE NORMALIZED NUMERATOR COEFFICIENTS "
+  EXPECT_EQ(screenOut.text.size(), 4 * std::string("\nTHE NORMALIZED NUMERATOR COEFFICIENTS "
                                                     "ARE\n 1    S** 0 \n").size());
 }
 
 TEST_F(Listing, ValuesAreShownInSinglePrecision) {
   listCoefficients(PolynomialKind::Denominator,
                    polynomialOf({1.0 / 3, 123456789, -0.00000015, 9.99999996, 1E20}), 3, 0);
-  EXPECT_EQ(screenSink.text,
+  EXPECT_EQ(screenOut.text,
             "\n .3333333    Z^(- 0 )\n 1.234568E+08    Z^(- 1 )\n-1.5E-07    Z^(- 2 )\n"
             " 10    Z^(- 3 )\n 1E+20    Z^(- 4 )\n");
 }

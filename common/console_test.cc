@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fatal.h"
+#include "common/testing.h"
 
 namespace {
 
@@ -154,14 +154,9 @@ TEST_F(ConsoleTest, TypedTextWrapsAtTheWidthAndInsertModeStartsOff) {
 }
 
 TEST_F(ConsoleTest, SingleItemsAreRangeChecked) {
-  throwOnFatalErrorForTests();
-  try {
-    // In range as a double; only its reduction to single precision reaches 2^127.
-    printItem(screen(), single(Real(0x1.ffffffp126)));
-    FAIL() << "no error";
-  } catch (const FatalErrorThrown& error) {
-    EXPECT_EQ(error.message, "Overflow");
-  }
+  // In range as a double; only its reduction to single precision reaches 2^127.
+  EXPECT_EQ(fatalMessageOf([] { printItem(screen(), single(Real(0x1.ffffffp126))); }),
+            "Overflow");
 }
 
 }  // namespace

@@ -5,26 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
 
 #include "common/fatal.h"
+#include "common/testing.h"
 
 namespace {
-
-class FatalErrorsThrow : public ::testing::Environment {
- public:
-  void SetUp() override { throwOnFatalErrorForTests(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FatalErrorsThrow);
-
-std::string exact(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a (%.17g)", value, value);
-  return text;
-}
 
 // What a computation gives: its value, or the message of the fatal error it ends in.
 struct Outcome {

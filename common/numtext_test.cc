@@ -10,20 +10,9 @@
 #include <vector>
 
 #include "common/fatal.h"
+#include "common/testing.h"
 
 namespace {
-
-class FatalErrorsThrow : public ::testing::Environment {
- public:
-  void SetUp() override { throwOnFatalErrorForTests(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new FatalErrorsThrow);
-
-std::string exact(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a (%.17g)", value, value);
-  return text;
-}
 
 struct FormatCase {
   double value;

@@ -4,37 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "common/fatal.h"
+#include "common/testing.h"
 
 namespace {
-
-class FatalReports : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { throwOnFatalErrorForTests(); }
-};
-
-// The message of the fatal report that `step` ends in, or "" when it completes.
-std::string fatalMessage(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const FatalErrorThrown& report) {
-    return report.message;
-  }
-  return "";
-}
-
-std::string exact(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
 
 struct FieldCase {
   const char* name;
@@ -42,9 +19,7 @@ struct FieldCase {
   std::vector<double> values;  // all the fields there are: one more read is "Input past end"
 };
 
-class FieldCutting : public FatalReports {};
-
-TEST_F(FieldCutting, SeparatorsLineEndsAndMarks) {
+TEST(FieldCutting, SeparatorsLineEndsAndMarks) {
   const std::string digits255 = std::string(254, '0') + "1";
   const FieldCase cases[] = {
       {"comma", "1,2", {1, 2}},
@@ -85,16 +60,16 @@ TEST_F(FieldCutting, SeparatorsLineEndsAndMarks) {
       const double value = reader.next().value();
       EXPECT_EQ(value, expected) << exact(value);
     }
-    EXPECT_EQ(fatalMessage([&] { reader.next(); }), "Input past end");
+    EXPECT_EQ(fatalMessageOf([&] { reader.next(); }), "Input past end");
   }
 }
 
-TEST_F(FieldCutting, EmptyTextIsPastEndAndOverflowStops) {
-  EXPECT_EQ(fatalMessage([] { FieldReader("").next(); }), "Input past end");
-  EXPECT_EQ(fatalMessage([] { FieldReader("\x1a" "1").next(); }), "Input past end");
+TEST(FieldCutting, EmptyTextIsPastEndAndOverflowStops) {
+  EXPECT_EQ(fatalMessageOf([] { FieldReader("").next(); }), "Input past end");
+  EXPECT_EQ(fatalMessageOf([] { FieldReader("\x1a" "1").next(); }), "Input past end");
   FieldReader reader("1 1E39");
   EXPECT_EQ(reader.next(), 1);
-  EXPECT_EQ(fatalMessage([&] { reader.next(); }), "Overflow");
+  EXPECT_EQ(fatalMessageOf([&] { reader.next(); }), "Overflow");
 }
 
 // A filter file's text: the six header items, then whatever follows.
@@ -103,9 +78,7 @@ std::string filterText(const std::string& poleCount, const std::string& zeroCoun
   return "1 2.5 3 4 " + poleCount + " " + zeroCount + "\r\n" + rest;
 }
 
-class Record : public FatalReports {};
-
-TEST_F(Record, HeaderListsAndScalarsInFileOrder) {
+TEST(Record, HeaderListsAndScalarsInFileOrder) {
   const std::string tail = "11 12 13 14 15 16 17 18 19 20\r\n";
   const TransferFunction filter = parseTransferFunction(
       filterText("3", "2", "-1,1\r\n-2,-1\r\n-0.5,0.5\r\n-0.5,-0.5\r\n-3,0\r\n7\r\n8\r\n" + tail),
@@ -129,7 +102,7 @@ TEST_F(Record, HeaderListsAndScalarsInFileOrder) {
   EXPECT_EQ(filter.overallGain(), 19);
 }
 
-TEST_F(Record, EntriesBeyondACountOrTheCapacityReadZero) {
+TEST(Record, EntriesBeyondACountOrTheCapacityReadZero) {
   const TransferFunction filter =
       parseTransferFunction(filterText("1", "1", "5 6\r\n-1 2\r\n0 0\r\n"), false);
   for (int i : {-1, 0, 2, kZeroCapacity, kZeroCapacity + 1, 1000}) {
@@ -145,7 +118,7 @@ TEST_F(Record, EntriesBeyondACountOrTheCapacityReadZero) {
   EXPECT_EQ(filter.poleIm(1), 2);
 }
 
-TEST_F(Record, CountsReadAsSinglePrecisionBounds) {
+TEST(Record, CountsReadAsSinglePrecisionBounds) {
   struct CountCase {
     const char* zeroCount;
     int entriesRead;
@@ -166,7 +139,7 @@ TEST_F(Record, CountsReadAsSinglePrecisionBounds) {
   }
 }
 
-TEST_F(Record, CapacityIsCheckedRightAfterTheHeader) {
+TEST(Record, CapacityIsCheckedRightAfterTheHeader) {
   struct CapacityCase {
     const char* poleCount;
     const char* zeroCount;
@@ -184,13 +157,13 @@ TEST_F(Record, CapacityIsCheckedRightAfterTheHeader) {
   };
   for (const CapacityCase& c : cases) {
     SCOPED_TRACE(std::string(c.poleCount) + " poles, " + c.zeroCount + " zeros");
-    EXPECT_EQ(fatalMessage([&] { parseTransferFunction(filterText(c.poleCount, c.zeroCount, ""),
+    EXPECT_EQ(fatalMessageOf([&] { parseTransferFunction(filterText(c.poleCount, c.zeroCount, ""),
                                                        false); }),
               c.report);
   }
 }
 
-TEST_F(Record, FullListsFillTheCapacity) {
+TEST(Record, FullListsFillTheCapacity) {
   std::string lists;
   for (int i = 1; i <= kZeroCapacity + kPoleCapacity; ++i) lists += std::to_string(i) + ",0\r\n";
   const TransferFunction filter = parseTransferFunction(filterText("101", "100", lists + "9 9"),
@@ -201,18 +174,18 @@ TEST_F(Record, FullListsFillTheCapacity) {
   EXPECT_EQ(filter.freqScale, 9);
 }
 
-TEST_F(Record, TailIsReadOnlyWhenAsked) {
+TEST(Record, TailIsReadOnlyWhenAsked) {
   const std::string designFile = filterText("0", "0", "1\r\n1\r\n");
-  EXPECT_EQ(fatalMessage([&] { parseTransferFunction(designFile, false); }), "");
-  EXPECT_EQ(fatalMessage([&] { parseTransferFunction(designFile, true); }), "Input past end");
-  EXPECT_EQ(fatalMessage([&] { parseTransferFunction(designFile + "1 2 3 4 5 6 7 8 9", true); }),
+  EXPECT_EQ(fatalMessageOf([&] { parseTransferFunction(designFile, false); }), "");
+  EXPECT_EQ(fatalMessageOf([&] { parseTransferFunction(designFile, true); }), "Input past end");
+  EXPECT_EQ(fatalMessageOf([&] { parseTransferFunction(designFile + "1 2 3 4 5 6 7 8 9", true); }),
             "Input past end");
-  EXPECT_EQ(fatalMessage([] { parseTransferFunction(filterText("1", "0", "-1"), false); }),
+  EXPECT_EQ(fatalMessageOf([] { parseTransferFunction(filterText("1", "0", "-1"), false); }),
             "Input past end");
 }
 
 // readTransferFunction in a folder of its own, as the current directory.
-class FilterFile : public FatalReports {
+class FilterFile : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "tfiletest.XXXXXX").string();
@@ -229,7 +202,7 @@ class FilterFile : public FatalReports {
     std::ofstream(name, std::ios::binary) << bytes;
   }
   static std::string readMessage(TransferFunction& filter) {
-    return fatalMessage([&] { readTransferFunction(filter, false); });
+    return fatalMessageOf([&] { readTransferFunction(filter, false); });
   }
 
  private:

@@ -8,17 +8,9 @@
 #include <string_view>
 
 #include "common/console.h"
-#include "common/fatal.h"
+#include "common/testing.h"
 #include "common/tfile.h"
 #include "driver/driver.h"
-
-// A device that keeps what it receives; a line end is '\n'.
-class TextSink : public Sink {
- public:
-  void write(std::string_view characters) override { text.append(characters); }
-  void lineEnd() override { text += '\n'; }
-  std::string text;
-};
 
 // A schematic line as written down for the circuit, with the length stated beside it.
 struct QuotedLine {
@@ -78,15 +70,13 @@ inline TransferFunction filterWith(double freqScale, double printerFlag = 0) {
   return filter;
 }
 
-// Binds the screen and printer to text sinks for each test.
-class CircuitTest : public ::testing::Test {
+// The screen and printer as text, both at the start of a line, for each test.
+class CircuitTest : public ChannelsAsText {
  protected:
-  CircuitTest() {
-    throwOnFatalErrorForTests();
-    useSinksForTests(&screenOut, &printerOut);
+  void SetUp() override {
+    ChannelsAsText::SetUp();
     clearOutput();
   }
-  ~CircuitTest() override { useSinksForTests(nullptr, nullptr); }
 
   // Forgets what the devices received; both channels back at the start of a line.
   void clearOutput() {
@@ -95,18 +85,4 @@ class CircuitTest : public ::testing::Test {
     screen().resetColumn();
     printer().resetColumn();
   }
-
-  // Runs the action and returns the message of the fatal error it ends in.
-  template <typename Action>
-  static std::string fatalMessageOf(Action action) {
-    try {
-      action();
-    } catch (const FatalErrorThrown& error) {
-      return error.message;
-    }
-    return "(no error)";
-  }
-
-  TextSink screenOut;
-  TextSink printerOut;
 };

@@ -8,45 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "common/console.h"
-#include "common/fatal.h"
+#include "common/testing.h"
 
 namespace {
 
-class CaptureSink : public Sink {
- public:
-  std::string text;
-  void write(std::string_view characters) override { text += characters; }
-  void lineEnd() override { text += '\n'; }
-};
-
-class BiquadTest : public testing::Test {
+class BiquadTest : public ChannelsAsText {
  protected:
-  void SetUp() override {
-    throwOnFatalErrorForTests();
-    useSinksForTests(&screen_, &printer_);
-  }
-  void TearDown() override { useSinksForTests(nullptr, nullptr); }
-
   std::vector<std::string> screenLines() const {
     std::vector<std::string> lines;
-    std::istringstream in(screen_.text);
+    std::istringstream in(screenOut.text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-
-  CaptureSink screen_;
-  CaptureSink printer_;
 };
-
-std::string fatalMessageOf(auto&& action) {
-  try {
-    action();
-  } catch (const FatalErrorThrown& error) {
-    return error.message;
-  }
-  return "(no error)";
-}
 
 TEST(BiquadConstants, AreTheQuotientsByTheSinglePrecisionCapacitor) {
   const BiquadConstants& c = biquadConstants();
@@ -62,7 +36,7 @@ TEST(BiquadConstants, AreTheQuotientsByTheSinglePrecisionCapacitor) {
       {"Rf/Cint^2", c.RfOverCint2, 1.0000000121549421E+20},
       {"Rf^2/Cint^2", c.Rf2OverCint2, 1.0000000121549421E+24},
   };
-  EXPECT_EQ(c.Cint.value(), 9.99999993922529E-09) << "%.17g: " << c.Cint.value();
+  EXPECT_EQ(c.Cint.value(), 9.99999993922529E-09) << exact(c.Cint.value());
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.value.value(), row.expected) << std::hexfloat << row.value.value();
@@ -220,7 +194,7 @@ BiquadValues workedExampleValues() {
 TEST_F(BiquadTest, BlockIsTwoEmptyLinesAndTheSchematicWithItsValues) {
   printBiquad(workedExampleValues(), 1000);
   const std::vector<std::string> lines = screenLines();
-  ASSERT_EQ(lines.size(), 21u) << screen_.text;
+  ASSERT_EQ(lines.size(), 21u) << screenOut.text;
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(lines[1], "");
   const char* values[] = {" 20646.03 ", " 96870.92 ", " 103263.2 ", " 41298.67 ",
@@ -238,7 +212,7 @@ TEST_F(BiquadTest, BlockIsTwoEmptyLinesAndTheSchematicWithItsValues) {
     SCOPED_TRACE(k + 9);
     EXPECT_EQ(lines[10 + k].size(), lengths[k]) << lines[10 + k];
   }
-  EXPECT_EQ(printer_.text, "");
+  EXPECT_EQ(printerOut.text, "");
 }
 
 TEST_F(BiquadTest, AValueLongerThanTheRestOfTheLineStartsANewLine) {
@@ -254,7 +228,7 @@ TEST_F(BiquadTest, AValueLongerThanTheRestOfTheLineStartsANewLine) {
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.R1);
-    screen_.text.clear();
+    screenOut.text.clear();
     BiquadValues v = workedExampleValues();
     v.R1 = row.R1;
     printBiquad(v, 1000);

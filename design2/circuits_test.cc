@@ -5,17 +5,9 @@
 
 #include <string>
 
-#include "common/console.h"
-#include "common/fatal.h"
+#include "common/testing.h"
 
 namespace {
-
-class CaptureSink : public Sink {
- public:
-  std::string text;
-  void write(std::string_view characters) override { text += characters; }
-  void lineEnd() override { text += '\n'; }
-};
 
 // The circuits whose schematics appear in the text, by a line of each that no other draws.
 std::string circuitsShown(const std::string& text) {
@@ -37,10 +29,9 @@ std::string circuitsShown(const std::string& text) {
   return shown;
 }
 
-TEST(Design2Circuits, ChoiceByTheSectionsCoefficients) {
-  throwOnFatalErrorForTests();
-  CaptureSink screenSink, printerSink;
-  useSinksForTests(&screenSink, &printerSink);
+using Design2Circuits = ChannelsAsText;
+
+TEST_F(Design2Circuits, ChoiceByTheSectionsCoefficients) {
   const struct {
     const char* name;
     double N2, N1, N0, D2;
@@ -71,20 +62,16 @@ TEST(Design2Circuits, ChoiceByTheSectionsCoefficients) {
     section.D1 = row.D2 != 0 ? 0.5 : 1;
     section.D0 = 1;
     sweepGain(section, filter, circuits);
-    screenSink.text.clear();
+    screenOut.text.clear();
     circuits.designCircuits(section, filter);
-    EXPECT_EQ(circuitsShown(screenSink.text), row.shown) << screenSink.text;
-    EXPECT_EQ(printerSink.text, "");
+    EXPECT_EQ(circuitsShown(screenOut.text), row.shown) << screenOut.text;
+    EXPECT_EQ(printerOut.text, "");
   }
-  useSinksForTests(nullptr, nullptr);
 }
 
-TEST(Design2Circuits, FirstOrderSectionsFormNoNodeLevels) {
+TEST_F(Design2Circuits, FirstOrderSectionsFormNoNodeLevels) {
   // At this sweep scale the fourth power of sweepW lies beyond the number range, which the
   // node levels of a second-order section would meet.
-  throwOnFatalErrorForTests();
-  CaptureSink screenSink;
-  useSinksForTests(&screenSink, nullptr);
   TransferFunction filter;
   filter.sweepScale = 1e12;
   filter.freqScale = 1;
@@ -94,8 +81,7 @@ TEST(Design2Circuits, FirstOrderSectionsFormNoNodeLevels) {
   section.D0 = 1;
   sweepGain(section, filter, design2Circuits());
   design2Circuits().designCircuits(section, filter);
-  EXPECT_EQ(circuitsShown(screenSink.text), "first-order low-pass");
-  useSinksForTests(nullptr, nullptr);
+  EXPECT_EQ(circuitsShown(screenOut.text), "first-order low-pass");
 }
 
 }  // namespace

@@ -7,24 +7,14 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "common/console.h"
-#include "common/fatal.h"
+#include "common/testing.h"
 
 namespace {
-
-// Screen and printer text with "\n" for every line end and "<CLS>" for a screen clear.
-class TextSink : public Sink {
- public:
-  void write(std::string_view characters) override { text += characters; }
-  void lineEnd() override { text += '\n'; }
-  void clear() override { text += "<CLS>"; }
-  std::string text;
-};
 
 // A circuit set that marks its place on the screen and keeps what it was shown.
 class RecordingCircuits : public CircuitSet {
@@ -53,13 +43,8 @@ class RecordingCircuits : public CircuitSet {
   std::vector<SectionState> seen;
 };
 
-class DriverTest : public ::testing::Test {
+class DriverTest : public ChannelsAsText {
  protected:
-  static void SetUpTestSuite() { throwOnFatalErrorForTests(); }
-  void SetUp() override { useSinksForTests(&screenOut, &printerOut); }
-  void TearDown() override { useSinksForTests(nullptr, nullptr); }
-
-  TextSink screenOut, printerOut;
   RecordingCircuits circuits;
 };
 
@@ -77,15 +62,6 @@ std::string fieldsOf(const std::vector<double>& items) {
 
 void clearCoefficients(SectionState& section) {
   section.N0 = section.N1 = section.N2 = section.D0 = section.D1 = section.D2 = 0;
-}
-
-std::string failureOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const FatalErrorThrown& error) {
-    return error.message;
-  }
-  return "(no error)";
 }
 
 struct CutCase {
@@ -240,7 +216,7 @@ TEST_F(DriverTest, FailuresEndTheProgramWithTheirReport) {
     SCOPED_TRACE(c.what);
     const TransferFunction filter = filterOf(c.filter);
     SectionState section;
-    EXPECT_EQ(failureOf([&] {
+    EXPECT_EQ(fatalMessageOf([&] {
                 cutSection(section, filter);
                 sweepGain(section, filter, circuits);
               }),
