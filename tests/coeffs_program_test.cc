@@ -12,13 +12,6 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-// A filter file: one item a line, lines ending in carriage return and line feed.
-std::string tfile(const Items& items) {
-  std::string text;
-  for (const std::string& item : items) text += item + "\r\n";
-  return text;
-}
-
 struct Filter {
   std::string printerFlag = "0";
   std::string domainCode = "0";
@@ -38,7 +31,7 @@ std::string tfileOf(const Filter& filter) {
   for (int k = 0; k < 8; ++k) items.push_back("0");
   items.push_back(filter.overallGain);
   items.push_back("0");
-  return tfile(items);
+  return tfileLines(items);
 }
 
 // Poles -1 + j and -1 - j: the denominator 2, 2, 1.
@@ -58,21 +51,6 @@ RunResult runCoeffs(const ScratchDir& dir, const std::string& filterText, const 
   RunOptions options;
   options.input = keys;
   return runProgram(COEFFS_PROGRAM, dir, options);
-}
-
-// The screen with the error report's address, two groups of four upper-case hexadecimal
-// digits, made uniform.
-std::string withoutAddress(std::string out) {
-  const std::string label = " at address ";
-  for (auto at = out.find(label); at != std::string::npos; at = out.find(label, at + 1)) {
-    const std::size_t start = at + label.size();
-    std::string shape = out.substr(start, 9);
-    for (char& c : shape) {
-      if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) c = 'H';
-    }
-    if (shape == "HHHH:HHHH") out.replace(start, 9, shape);
-  }
-  return out;
 }
 
 const std::string kSavePrompt =

@@ -11,10 +11,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Lines joined, each ended by `lineEnd`.
-std::string joined(const Lines& lines, const std::string& lineEnd = "\n") {
+// Lines joined, each ended by a line feed.
+std::string joined(const Lines& lines) {
   std::string text;
-  for (const std::string& line : lines) text += line + lineEnd;
+  for (const std::string& line : lines) text += line + "\n";
   return text;
 }
 
@@ -36,7 +36,7 @@ std::string tfile(const Filter& filter, const std::string& printerFlag) {
   items.insert(items.end(), filter.poles.begin(), filter.poles.end());
   items.push_back("0");
   items.push_back(filter.freqScale);
-  return joined(items, "\r\n");
+  return tfileLines(items);
 }
 
 RunResult runDesign1(const ScratchDir& dir, const Filter& filter, const std::string& printerFlag,

@@ -8,13 +8,6 @@
 
 namespace {
 
-// A filter file: one item a line, lines ending in carriage return and line feed.
-std::string tfile(const std::vector<std::string>& items) {
-  std::string text;
-  for (const std::string& item : items) text += item + "\r\n";
-  return text;
-}
-
 // Header, counts, zeros, poles, sweepScale and freqScale of a filter with no printer.
 std::vector<std::string> filterItems(const std::string& responseType,
                                      const std::string& approxCode,
@@ -77,7 +70,7 @@ TEST(Design2Program, WorkedSectionToSevenDigits) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
     const RunResult run = runDesign2(
-        dir, tfile(filterItems(row.responseType, row.approxCode, row.zeros, kQ2Poles, "1000")),
+        dir, tfileLines(filterItems(row.responseType, row.approxCode, row.zeros, kQ2Poles, "1000")),
         "\n");
     EXPECT_EQ(run.status, 0) << visible(run.out);
     EXPECT_NE(run.out.find(std::string(row.numerator) + "/( 1 S^2+ 500 S+ 1000000 )"),
@@ -93,7 +86,7 @@ TEST(Design2Program, WorkedSectionToSevenDigits) {
 
 TEST(Design2Program, LowPassTranscript) {
   ScratchDir dir;
-  const RunResult run = runDesign2(dir, tfile(filterItems("0", "0", {}, kQ2Poles, "1000")), "\n");
+  const RunResult run = runDesign2(dir, tfileLines(filterItems("0", "0", {}, kQ2Poles, "1000")), "\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(visible(run.out), visible(golden("design2_lowpass.txt", run.out)));
   EXPECT_FALSE(dir.exists("LPT1.TXT"));
@@ -102,7 +95,7 @@ TEST(Design2Program, LowPassTranscript) {
 TEST(Design2Program, ValueTooLongForItsLineStartsTheNext) {
   // At freqScale 1 R2 and R3 need the exponent form: 14 characters where 13 are left.
   ScratchDir dir;
-  const RunResult run = runDesign2(dir, tfile(filterItems("0", "0", {}, kQ2Poles, "1")), "\n");
+  const RunResult run = runDesign2(dir, tfileLines(filterItems("0", "0", {}, kQ2Poles, "1")), "\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("     R1=  20646.03 \n"), std::string::npos) << visible(run.out);
   EXPECT_NE(run.out.find("     R2= \n 9.687092E+07 \n"), std::string::npos);
@@ -118,7 +111,7 @@ const std::vector<std::string> kFifthOrderPoles = {
 TEST(Design2Program, CascadeSizesEachBiquadFromTheSectionsBeforeIt) {
   ScratchDir dir;
   const RunResult run =
-      runDesign2(dir, tfile(filterItems("0", "0", {}, kFifthOrderPoles, "1000")), "\n\n\n");
+      runDesign2(dir, tfileLines(filterItems("0", "0", {}, kFifthOrderPoles, "1000")), "\n\n\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(visible(run.out), visible(golden("design2_cascade.txt", run.out)));
   std::vector<std::string> sections;
@@ -154,7 +147,7 @@ TEST(Design2Program, PrinterGetsTheHeadersOnly) {
   ScratchDir dir;
   const RunResult run = runDesign2(
       dir,
-      tfile(filterItems("3", "0", {}, {"-1", "0", "-.5", ".866025", "-.5", "-.866025"}, "1000",
+      tfileLines(filterItems("3", "0", {}, {"-1", "0", "-.5", ".866025", "-.5", "-.866025"}, "1000",
                         "1")),
       "");
   EXPECT_EQ(run.status, 0);
@@ -173,10 +166,10 @@ TEST(Design2Program, FailuresStopAfterTheHeaderBeforeTheBlock) {
     const char* message;
   } cases[] = {
       // Poles -1 + j and 0: D1 = 1, D0 = 0.
-      {"D0 = 0", tfile(filterItems("0", "0", {}, {"-1", "1", "0", "0"}, "1000")),
+      {"D0 = 0", tfileLines(filterItems("0", "0", {}, {"-1", "1", "0", "0"}, "1000")),
        "Division by zero"},
       // A zero pair with ZP = 1E-35: R8 lies beyond the number range.
-      {"R8 beyond the range", tfile(filterItems("0", "2", {"1E-17", "0", "1E-18", "0"}, kQ2Poles,
+      {"R8 beyond the range", tfileLines(filterItems("0", "2", {"1E-17", "0", "1E-18", "0"}, kQ2Poles,
                                                 "1000")),
        "Overflow"},
   };

@@ -2,20 +2,12 @@
 // the next program, and the failures that leave it unstarted.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "tests/harness/program_run.h"
 
 namespace {
-
-// A filter file: one item a line, lines ending in carriage return and line feed.
-std::string tfile(const std::vector<std::string>& items) {
-  std::string text;
-  for (const std::string& item : items) text += item + "\r\n";
-  return text;
-}
 
 const char kStandInLine[] = "THE NEXT PROGRAM STARTS HERE";
 
@@ -27,27 +19,14 @@ RunResult runWith(const char* program, const ScratchDir& dir, const std::string&
   return runProgram(program, dir, options);
 }
 
-int occurrences(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 // The output ends in the error report: a line end, the message, " at address ", HHHH:HHHH and
 // a line end.
 bool endsWithReport(const std::string& out, const std::string& message) {
   const std::string head = "\n" + message + " at address ";
   if (out.size() < head.size() + 10) return false;
   const size_t at = out.size() - head.size() - 10;
-  if (out.compare(at, head.size(), head) != 0) return false;
-  const std::string address = out.substr(at + head.size());
-  for (size_t k = 0; k < 9; ++k) {
-    const bool hex = std::isdigit(static_cast<unsigned char>(address[k])) || (address[k] >= 'A' && address[k] <= 'F');
-    if (k == 4 ? address[k] != ':' : !hex) return false;
-  }
-  return address[9] == '\n';
+  return out.compare(at, head.size(), head) == 0 && isAddress(out, at + head.size()) &&
+         out.back() == '\n';
 }
 
 // The function line of the last section header.
@@ -67,7 +46,7 @@ const std::vector<std::string> kThirdOrderLowPass = {
 TEST(DriverProgram, RoadOfOneFilterThroughDesign1) {
   ScratchDir dir;
   dir.writeStandIn("QR.EXE", kStandInLine);
-  const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfile(kThirdOrderLowPass), "\n\n");
+  const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfileLines(kThirdOrderLowPass), "\n\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, golden("driver_road_design1.txt", run.out)) << visible(run.out);
   EXPECT_FALSE(dir.exists("LPT1.TXT"));
@@ -75,7 +54,7 @@ TEST(DriverProgram, RoadOfOneFilterThroughDesign1) {
 
 TEST(DriverProgram, MissingNextProgramIsReportedAfterTheLastPause) {
   ScratchDir dir;
-  const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfile(kThirdOrderLowPass), "\n\n");
+  const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfileLines(kThirdOrderLowPass), "\n\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(occurrences(run.out, "PRESS <RET> TO CONTINUE ? "), 2);
   EXPECT_TRUE(endsWithReport(run.out, "File not found")) << visible(run.out);
@@ -92,7 +71,7 @@ const std::vector<std::string> kPrintedBandPass = {
 TEST(DriverProgram, PrinterPathOfDesign2) {
   ScratchDir dir;
   dir.writeStandIn("QR.EXE", kStandInLine);
-  const RunResult run = runWith(DESIGN2_PROGRAM, dir, tfile(kPrintedBandPass), "");
+  const RunResult run = runWith(DESIGN2_PROGRAM, dir, tfileLines(kPrintedBandPass), "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(occurrences(run.out, "THE  QUADRATIC FUNCTION IS \n"), 3);
   EXPECT_EQ(occurrences(run.out, "PRESS <RET>"), 0);
@@ -106,7 +85,7 @@ TEST(DriverProgram, PrinterFlagTwoNeitherPrintsNorPauses) {
   dir.writeStandIn("QR.EXE", kStandInLine);
   std::vector<std::string> filter = kThirdOrderLowPass;
   filter[0] = "2";
-  const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfile(filter), "");
+  const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfileLines(filter), "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(occurrences(run.out, "THE  QUADRATIC FUNCTION IS \n"), 2);
   EXPECT_EQ(occurrences(run.out, "PRESS <RET>"), 0);
@@ -142,7 +121,7 @@ TEST(DriverProgram, FailuresReportAndStartNothing) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     dir.writeStandIn("QR.EXE", kStandInLine);
-    const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfile(c.filter), "\n");
+    const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfileLines(c.filter), "\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(endsWithReport(run.out, c.message)) << visible(run.out);
     EXPECT_EQ(occurrences(run.out, "THE  QUADRATIC FUNCTION IS \n"), c.headers);
@@ -165,7 +144,7 @@ TEST(DriverProgram, BandRejectOf101PolesStaysInsideItsTables) {
   filter.insert(filter.end(), {"-3", "0", "1", "1000"});
   ScratchDir dir;
   dir.writeStandIn("QR.EXE", kStandInLine);
-  const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfile(filter), std::string(51, '\n'));
+  const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfileLines(filter), std::string(51, '\n'));
   EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
   EXPECT_EQ(occurrences(run.out, "THE  QUADRATIC FUNCTION IS \n"), 51);

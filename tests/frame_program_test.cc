@@ -33,28 +33,8 @@ RunOptions withEnv(const std::string& name, const std::string& value) {
 
 std::string x(int count) { return std::string(static_cast<std::size_t>(count), 'x'); }
 
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
-
-// Whether `text` at `at` is four upper-case hexadecimal digits, ":", four more.
-bool isAddress(const std::string& text, std::size_t at) {
-  if (text.size() < at + 9 || text[at + 4] != ':') return false;
-  for (std::size_t i = 0; i < 9; ++i) {
-    if (i != 4 && !isHexDigit(text[at + i])) return false;
-  }
-  return true;
-}
-
-// Each report's address replaced by "####:####", once its form is checked.
-std::string maskAddress(std::string out) {
-  const std::string lead = " at address ";
-  for (std::size_t at = out.find(lead); at != std::string::npos; at = out.find(lead, at + 1)) {
-    if (isAddress(out, at + lead.size())) out.replace(at + lead.size(), 9, "####:####");
-  }
-  return out;
-}
-
 std::string report(const std::string& message) {
-  return "\n" + message + " at address ####:####\n";
+  return "\n" + message + " at address HHHH:HHHH\n";
 }
 
 TEST(FrameScreen, TranscriptOfItemsTabsPromptsAndClear) {
@@ -103,7 +83,7 @@ TEST(FrameEnds, ReportsAndStatuses) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     const RunResult run = probe(dir, c.steps, c.input);
-    EXPECT_EQ(maskAddress(run.out), c.out) << visible(run.out);
+    EXPECT_EQ(withoutAddress(run.out), c.out) << visible(run.out);
     EXPECT_EQ(run.status, c.status);
   }
 }
@@ -124,7 +104,7 @@ TEST(FrameEnds, TheSameFailureShowsTheSameAddress) {
   ScratchDir dir;
   const RunResult first = probe(dir, {"fatal:Division by zero"});
   const RunResult second = probe(dir, {"fatal:Division by zero"});
-  EXPECT_NE(maskAddress(first.out), first.out);
+  EXPECT_NE(withoutAddress(first.out), first.out);
   EXPECT_EQ(first.out, second.out);
 }
 
@@ -143,6 +123,7 @@ TEST(FrameEnds, SignalsThatEndTheProgramWriteNothing) {
 // Runs the probe with its standard output on `fd` and the given descriptors closed.
 int runWithOutput(const ScratchDir& dir, int fd, const std::vector<std::string>& steps,
                   bool closeStandard = false) {
+  const auto env = programEnvironment({});
   const pid_t child = fork();
   if (child == 0) {
     if (closeStandard) {
@@ -152,17 +133,11 @@ int runWithOutput(const ScratchDir& dir, int fd, const std::vector<std::string>&
       const int none = open("/dev/null", O_RDONLY);
       dup2(none, 0);
     }
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(kProbe.c_str())};
-    for (const auto& step : steps) argv.push_back(const_cast<char*>(step.c_str()));
-    argv.push_back(nullptr);
-    signal(SIGPIPE, SIG_DFL);
-    execv(kProbe.c_str(), argv.data());
-    _exit(127);
+    execInFolder(kProbe, steps, dir, env);
   }
   int raw = 0;
   waitpid(child, &raw, 0);
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return exitStatusOf(raw);
 }
 
 TEST(FrameEnds, AFailedScreenWriteEndsWithStatusOneAndNoNextProgram) {
@@ -248,7 +223,7 @@ TEST(FramePrinter, FaultsEndTheProgram) {
     }
     const RunResult run = probe(dir, {"text:on screen", "pline:hello", "line:never"}, "",
                                 withEnv("LPT1", device));
-    EXPECT_EQ(maskAddress(run.out), "\fon screen" + report(c.message)) << visible(run.out);
+    EXPECT_EQ(withoutAddress(run.out), "\fon screen" + report(c.message)) << visible(run.out);
     EXPECT_EQ(run.status, 1);
   }
 }
@@ -259,7 +234,7 @@ TEST(FramePrinter, AnOpenLineThatCannotBePrintedIsReportedBeforeTheEnd) {
     ScratchDir dir;
     dir.writeStandIn("QR.EXE", "QR STARTED");
     const RunResult run = probe(dir, {"ptext:left open", last}, "", withEnv("LPT1", "/dev/full"));
-    EXPECT_EQ(maskAddress(run.out), "\f" + report("Out of Paper")) << visible(run.out);
+    EXPECT_EQ(withoutAddress(run.out), "\f" + report("Out of Paper")) << visible(run.out);
     EXPECT_EQ(run.status, 1);
   }
 }
@@ -274,7 +249,7 @@ TEST(FramePrinter, APrinterThatStopsTakingCharactersTimesOutAfterFiveSeconds) {
   const RunResult run = probe(dir, {"pfill:3000"}, "", withEnv("LPT1", fifo));
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
   close(reader);
-  EXPECT_EQ(maskAddress(run.out), "\f" + report("Device Timeout")) << visible(run.out);
+  EXPECT_EQ(withoutAddress(run.out), "\f" + report("Device Timeout")) << visible(run.out);
   EXPECT_EQ(run.status, 1);
   EXPECT_GE(seconds.count(), 5.0);
   EXPECT_LT(seconds.count(), 15.0);
@@ -295,7 +270,7 @@ TEST(FramePrinter, APrinterWhoseReaderGoesAwayIsAFault) {
   close(reader);
   session.type("\r");
   EXPECT_EQ(session.finish(), 1);
-  EXPECT_EQ(maskAddress(session.output()), "\fX? \n[]\n" + report("Device Fault"))
+  EXPECT_EQ(withoutAddress(session.output()), "\fX? \n[]\n" + report("Device Fault"))
       << visible(session.output());
 }
 
@@ -360,7 +335,7 @@ TEST(FrameChaining, NamesAndFailures) {
       dir.write(c.file, "#!/bin/sh\necho started\n", c.mode);
     }
     const RunResult run = probe(dir, {"chain:" + c.program, "line:never"});
-    EXPECT_EQ(maskAddress(run.out), "\f" + c.out) << visible(run.out);
+    EXPECT_EQ(withoutAddress(run.out), "\f" + c.out) << visible(run.out);
     EXPECT_EQ(run.status, c.status);
   }
 }
@@ -377,7 +352,7 @@ TEST(FrameChaining, NotEnoughMemoryForTheNextProgram) {
   ScratchDir dir;
   dir.write("QR.EXE", "#!/bin/sh\necho started\n", 0755);
   const RunResult run = probe(dir, {"bigenv:200000", "chain:qr"});
-  EXPECT_EQ(maskAddress(run.out), "\f\n" + report("Out of memory")) << visible(run.out);
+  EXPECT_EQ(withoutAddress(run.out), "\f\n" + report("Out of memory")) << visible(run.out);
   EXPECT_EQ(run.status, 1);
 }
 

@@ -14,38 +14,6 @@
 #include <sstream>
 #include <stdexcept>
 
-extern char** environ;
-
-namespace {
-
-std::vector<std::string> environmentWith(const SessionOptions& options) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry; ++entry) {
-    if (std::string_view(*entry).substr(0, 5) != "LPT1=") env.emplace_back(*entry);
-  }
-  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
-  return env;
-}
-
-[[noreturn]] void execProgram(const std::string& binary, const std::vector<std::string>& args,
-                              const ScratchDir& dir, const std::vector<std::string>& env) {
-  for (int fd = 3; fd < 1024; ++fd) close(fd);
-  if (chdir(dir.path().c_str()) != 0) _exit(126);
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  signal(SIGPIPE, SIG_DFL);
-  execve(binary.c_str(), argv.data(), envp.data());
-  _exit(127);
-}
-
-int statusOf(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
-
-}  // namespace
-
 Session::Session(const std::string& binary, const std::vector<std::string>& args,
                  const ScratchDir& dir, const SessionOptions& options) {
   signal(SIGPIPE, SIG_IGN);
@@ -71,13 +39,13 @@ void Session::startOnPipes(const std::string& binary, const std::vector<std::str
                            const ScratchDir& dir, const SessionOptions& options) {
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) throw std::runtime_error("pipe failed");
-  const auto env = environmentWith(options);
+  const auto env = programEnvironment(options.env);
   program_ = waited_ = fork();
   if (program_ == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(out[1], 2);
-    execProgram(binary, args, dir, env);
+    execInFolder(binary, args, dir, env);
   }
   close(in[0]);
   close(out[1]);
@@ -98,7 +66,7 @@ void Session::startOnTerminal(const std::string& binary, const std::vector<std::
   }
   int report[2];
   if (pipe2(report, O_CLOEXEC)) throw std::runtime_error("pipe failed");
-  const auto env = environmentWith(options);
+  const auto env = programEnvironment(options.env);
   waited_ = fork();
   if (waited_ == 0) {
     setsid();
@@ -112,12 +80,12 @@ void Session::startOnTerminal(const std::string& binary, const std::vector<std::
       dup2(slave, 0);
       dup2(slave, 1);
       dup2(slave, 2);
-      execProgram(binary, args, dir, env);
+      execInFolder(binary, args, dir, env);
     }
     if (write(report[1], &program, sizeof program) != sizeof program) _exit(125);
     int raw = 0;
     waitpid(program, &raw, 0);
-    _exit(statusOf(raw));
+    _exit(exitStatusOf(raw));
   }
   close(report[1]);
   if (read(report[0], &program_, sizeof program_) != sizeof program_) {
@@ -177,7 +145,7 @@ int Session::finish() {
     pollfd fd{output_fd_, POLLIN, 0};
     if (poll(&fd, 1, 0) <= 0 || !collect(0)) break;
   }
-  status_ = statusOf(raw);
+  status_ = exitStatusOf(raw);
   return status_;
 }
 

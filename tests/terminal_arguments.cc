@@ -49,7 +49,7 @@ int statusWithFullOutput(const std::string& path, const std::string& argument) {
   }
   int status = 0;
   waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exitStatusOf(status);
 }
 
 class Arguments : public testing::TestWithParam<Program> {

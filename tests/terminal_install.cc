@@ -1,28 +1,13 @@
 // The installed suite: `cmake --install` into a fresh prefix puts the three programs and their
 // manual pages where man finds them, and every page renders without a warning.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/harness/program_run.h"
 
 namespace {
-
-std::string installed(const std::string& command, const std::string& package) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string file = folder + "/" + command;
-    if (access(file.c_str(), X_OK) == 0) return file;
-  }
-  ADD_FAILURE() << command << " is not installed (Debian package " << package << ")";
-  return command;
-}
 
 struct Page {
   std::string name;

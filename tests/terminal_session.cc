@@ -47,12 +47,6 @@ std::string sizeName(const testing::TestParamInfo<Size>& info) {
   return std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
 }
 
-int count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 // True when the pane waits at the pause prompt with `typed` on the prompt's row and the cursor
 // `cursor` characters into it.
 bool atPrompt(TmuxTerminal& terminal, const std::string& typed, int cursor) {
@@ -91,7 +85,7 @@ TEST_P(TerminalSession, ClearsTheScreenAtStartAndBeforeEverySection) {
   ASSERT_TRUE(terminal.waitFor([&] { return terminal.output().find(kStandIn) != std::string::npos; }));
   const std::string output = terminal.output();
   EXPECT_EQ(output.rfind(kClear, 0), 0u) << visible(output.substr(0, 40));
-  EXPECT_EQ(count(output, kClear), 3);
+  EXPECT_EQ(occurrences(output, kClear), 3);
   for (auto at = output.find(kClear, 1); at != std::string::npos; at = output.find(kClear, at + 1)) {
     EXPECT_EQ(output.substr(at + kClear.size(), 29), "\r\nTHE  QUADRATIC FUNCTION IS ");
   }
@@ -135,9 +129,9 @@ TEST_P(TerminalSession, EditsTheLineInPlace) {
     beeps += step.beeps;
     EXPECT_TRUE(terminal.waitFor([&] {
       return atPrompt(terminal, step.typed, step.cursor) &&
-             count(terminal.output(), "\a") == beeps;
+             occurrences(terminal.output(), "\a") == beeps;
     })) << TmuxTerminal::rows(terminal.screen()) << "cursor " << terminal.cursorColumn()
-        << ", beeps " << count(terminal.output(), "\a");
+        << ", beeps " << occurrences(terminal.output(), "\a");
   }
 }
 

@@ -1,27 +1,13 @@
 // A real terminal for whole-program tests: a tmux pane of a chosen size, driven from the test.
 #include "tests/terminal_tmux.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace {
-
-// The full path of a command found on PATH; a clear failure when it is not installed.
-std::string installed(const std::string& command, const std::string& package) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "/usr/bin:/bin");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string file = folder + "/" + command;
-    if (access(file.c_str(), X_OK) == 0) return file;
-  }
-  throw std::runtime_error(command + " is not installed (Debian package " + package + ")");
-}
 
 // `text` in single quotes for sh.
 std::string quoted(const std::string& text) {

@@ -58,23 +58,18 @@ bool ScratchDir::exists(const std::string& name) const {
   return lstat(pathOf(name).c_str(), &info) == 0;
 }
 
-namespace {
-
-std::vector<std::string> childEnvironment(const RunOptions& options) {
+std::vector<std::string> programEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& added) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry; ++entry) {
     if (std::strncmp(*entry, "LPT1=", 5) != 0) env.emplace_back(*entry);
   }
-  for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
+  for (const auto& [name, value] : added) env.push_back(name + "=" + value);
   return env;
 }
 
-[[noreturn]] void execChild(const std::string& binary, const std::vector<std::string>& args,
-                            const ScratchDir& dir, const std::vector<std::string>& env,
-                            int in, int out, int err) {
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(err, 2);
+void execInFolder(const std::string& binary, const std::vector<std::string>& args,
+                  const ScratchDir& dir, const std::vector<std::string>& env) {
   for (int fd = 3; fd < 1024; ++fd) close(fd);
   if (chdir(dir.path().c_str()) != 0) _exit(126);
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};
@@ -87,6 +82,12 @@ std::vector<std::string> childEnvironment(const RunOptions& options) {
   execve(binary.c_str(), argv.data(), envp.data());
   _exit(127);
 }
+
+int exitStatusOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+namespace {
 
 // Feeds the input and drains both outputs until the child closes them or time runs out.
 bool pump(int in, int out, int err, const std::string& input, RunResult& result,
@@ -140,9 +141,14 @@ RunResult runProgram(const std::string& binary, const std::vector<std::string>& 
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
   }
-  const auto env = childEnvironment(options);
+  const auto env = programEnvironment(options.env);
   pid_t child = fork();
-  if (child == 0) execChild(binary, args, dir, env, in[0], out[1], err[1]);
+  if (child == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    execInFolder(binary, args, dir, env);
+  }
   close(in[0]);
   close(out[1]);
   close(err[1]);
@@ -154,8 +160,47 @@ RunResult runProgram(const std::string& binary, const std::vector<std::string>& 
   }
   int status = 0;
   waitpid(child, &status, 0);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status = exitStatusOf(status);
   return result;
+}
+
+std::string installed(const std::string& command, const std::string& package) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::string file = folder + "/" + command;
+    if (access(file.c_str(), X_OK) == 0) return file;
+  }
+  throw std::runtime_error(command + " is not installed (Debian package " + package + ")");
+}
+
+std::string tfileLines(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += item + "\r\n";
+  return text;
+}
+
+bool isAddress(const std::string& text, std::size_t at) {
+  if (text.size() < at + 9 || text[at + 4] != ':') return false;
+  for (std::size_t i = 0; i < 9; ++i) {
+    const char c = text[at + i];
+    if (i != 4 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+std::string withoutAddress(std::string out) {
+  const std::string label = " at address ";
+  for (auto at = out.find(label); at != std::string::npos; at = out.find(label, at + 1)) {
+    if (isAddress(out, at + label.size())) out.replace(at + label.size(), 9, "HHHH:HHHH");
+  }
+  return out;
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 std::string visible(const std::string& bytes) {
