@@ -94,21 +94,20 @@ class PrinterSink : public Sink {
 
 ScreenSink screenDevice;
 PrinterSink printerDevice;
-
-Channel& screenChannel() {
-  static Channel channel(screenDevice, 80);
-  return channel;
-}
-
-Channel& printerChannel() {
-  static Channel channel(printerDevice, 80);
-  return channel;
-}
+// Of the screen until start-up asks the terminal, and of the printer always.
+constexpr int kFullWidth = 80;
 
 }  // namespace
 
-Channel& screen() { return screenChannel(); }
-Channel& printer() { return printerChannel(); }
+Channel& screen() {
+  static Channel channel(screenDevice, kFullWidth);
+  return channel;
+}
+
+Channel& printer() {
+  static Channel channel(printerDevice, kFullWidth);
+  return channel;
+}
 
 void clearScreen() {
   screen().sink().clear();
@@ -118,8 +117,8 @@ void clearScreen() {
 void flushPrinterLine() { checkPrinter(platform::flushPrinter()); }
 
 void useSinksForTests(Sink* screenSink, Sink* printerSink) {
-  screenChannel() = Channel(screenSink ? *screenSink : screenDevice, 80);
-  printerChannel() = Channel(printerSink ? *printerSink : printerDevice, 80);
+  screen() = Channel(screenSink ? *screenSink : screenDevice, kFullWidth);
+  printer() = Channel(printerSink ? *printerSink : printerDevice, kFullWidth);
 }
 
 namespace {
@@ -157,7 +156,9 @@ void writePrompt(std::string_view prompt) {
 // One prompt's line editing, from the first key to Enter.
 class PromptEditor {
  public:
-  explicit PromptEditor(std::string_view prompt) : prompt_(prompt), live_(liveEditing()) { start(); }
+  explicit PromptEditor(std::string_view prompt) : prompt_(prompt), live_(liveEditing()) {
+    markTextStart();
+  }
 
   std::string readLine() {
     for (;;) {
@@ -182,7 +183,8 @@ class PromptEditor {
   }
 
  private:
-  void start() {
+  // The typed text begins where the prompt left the cursor.
+  void markTextStart() {
     editor_.startColumn = screen().column();
     editor_.width = screen().width();
   }
@@ -222,7 +224,7 @@ class PromptEditor {
   void redrawPrompt() {
     screen().resetColumn();
     writePrompt(prompt_);
-    start();
+    markTextStart();
     shownCursor_ = 0;
     redraw(editor_.cursor);
   }
