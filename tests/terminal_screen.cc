@@ -8,25 +8,15 @@
 #include <vector>
 
 #include "tests/harness/program_run.h"
+#include "tests/terminal_design1.h"
 #include "tests/terminal_tmux.h"
 
 namespace {
 
-const std::string kPrompt = "PRESS <RET> TO CONTINUE ? ";
-const std::string kStandIn = "QR would start here";
-
-// Third-order Butterworth low-pass at 1 kHz, its real pole first: two sections, two pauses.
-const std::string kButterworth3 =
-    "0,0,0,0,3,0\r\n-1,0\r\n-.5,.8660254\r\n-.5,-.8660254\r\n1,6283.185\r\n";
 // Second-order Butterworth low-pass, frequency factor 1000: one section.
 const std::string kButterworth2 =
     "0,0,0,0,2,0\r\n-.70710678118654752,.70710678118654752\r\n"
     "-.70710678118654752,-.70710678118654752\r\n1,1000\r\n";
-
-const std::string kLeft = "\x1b[D";
-const std::string kEnd = "\x1b[F";
-const std::string kIns = "\x1b[2~";
-const std::string kBackspace = "\x7f";
 
 // One pause of a session: the keys typed there (Enter not included) and the line they leave.
 struct Pause {
@@ -37,7 +27,7 @@ struct Pause {
 // A terminal's rendering of `bytes`, each form feed shown as the terminal's clear.
 std::vector<std::string> rendered(const std::string& bytes, int columns, int rows) {
   std::string screenBytes;
-  for (char c : bytes) screenBytes += c == '\f' ? std::string("\x1b[H\x1b[2J") : std::string(1, c);
+  for (char c : bytes) screenBytes += c == '\f' ? kClear : std::string(1, c);
   ScratchDir dir;
   dir.write("transcript", screenBytes);
   TmuxTerminal terminal(dir, columns, rows);

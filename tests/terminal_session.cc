@@ -10,31 +10,13 @@
 #include <vector>
 
 #include "tests/harness/program_run.h"
+#include "tests/terminal_design1.h"
 #include "tests/terminal_tmux.h"
 
 namespace {
 
-const std::string kClear = "\x1b[H\x1b[2J";
-const std::string kPrompt = "PRESS <RET> TO CONTINUE ? ";
-const std::string kStandIn = "QR would start here";
-
-// Third-order Butterworth low-pass at 1 kHz, its real pole first: two sections, two pauses.
-const std::string kButterworth3 =
-    "0,0,0,0,3,0\r\n-1,0\r\n-.5,.8660254\r\n-.5,-.8660254\r\n1,6283.185\r\n";
-// The same with the ten numbers that coeffs reads after it.
+// kButterworth3 with the ten numbers that coeffs reads after it.
 const std::string kPrintingOffFilter = kButterworth3 + "0,0,0,0,0,0,0,0,1,0\r\n";
-
-// Keys as a terminal sends them.
-const std::string kLeft = "\x1b[D";
-const std::string kRight = "\x1b[C";
-const std::string kEnd = "\x1b[F";
-const std::string kCtrlEnd = "\x1b[1;5F";
-const std::string kDel = "\x1b[3~";
-const std::string kIns = "\x1b[2~";
-const std::string kHome = "\x1b[H";
-const std::string kBackspace = "\x7f";
-const std::string kEsc = "\x1b";
-const std::string kCtrlC = "\x03";
 
 struct Size {
   int columns;
