@@ -1,5 +1,7 @@
-// Multiplying the root factors out, with the products and sums grouped as the expansion is
-// defined, so that every coefficient comes out to the last bit the same.
+// Multiplying the root factors out: the numerator and the denominator of the whole filter.
+//
+// Every product and sum keeps the grouping written below: another grouping would change the
+// last bit of a coefficient.
 #include "coeffs/expand.h"
 
 #include "common/fatal.h"

@@ -1,5 +1,4 @@
-// The line editor of the keyboard prompt: bytes to keys, keys to the edited text, the redraw,
-// and the one item a prompt takes from the line.
+// The prompt's line editor: bytes to keys, keys to text, the redraw, the item a line gives.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,6 @@
-// Fuzz target: the filter file reader and the number syntax on arbitrary bytes. A fatal report
-// is an ordinary outcome; a crash, a hang or a sanitizer report is a fault.
+// Fuzz target: the filter file reader and the number syntax on arbitrary bytes.
+//
+// A fatal report is an ordinary outcome; a crash, a hang or a sanitizer report is a fault.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

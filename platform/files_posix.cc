@@ -1,5 +1,6 @@
-// Files on POSIX: DOS-style name lookup, whole-file reading, and the results file written
-// through a temporary file that replaces the target only once it is complete.
+// Files on POSIX: DOS-style name lookup, whole-file reading and the results file.
+//
+// The results file is written to a temporary file that replaces the target only once complete.
 #include "platform/files.h"
 
 #include <dirent.h>

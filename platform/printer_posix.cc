@@ -1,5 +1,6 @@
-// The printer: LPT1 from the environment, else LPT1.TXT; opened at its first use, one line at
-// a time, its faults told apart by the failing write.
+// The printer on POSIX: LPT1 from the environment, else LPT1.TXT, written a line at a time.
+//
+// It is opened at its first use; the failing write tells its faults apart.
 #include "platform/printer.h"
 
 #include <fcntl.h>
