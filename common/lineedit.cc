@@ -49,16 +49,7 @@ std::vector<Key> KeyDecoder::feed(unsigned char byte) {
       if (lineFeedOfPair) return {};
       return plain(byte);
     case State::Escape:
-      if (byte == '[' || byte == 'O') {
-        state_ = byte == '[' ? State::ControlSequence : State::SingleShift;
-        sequence_.assign(1, static_cast<char>(byte));
-        return {};
-      } else {
-        state_ = State::Plain;
-        std::vector<Key> keys{{KeyKind::Esc}};
-        for (Key key : plain(byte)) keys.push_back(key);
-        return keys;
-      }
+      return afterEscape(byte);
     case State::ControlSequence:
       return controlSequence(byte);
     case State::SingleShift:
@@ -96,6 +87,19 @@ std::vector<Key> KeyDecoder::plain(unsigned char byte) {
       if (byte < 0x20) return {};  // other control bytes are ignored
       return {{KeyKind::Character, static_cast<char>(byte)}};
   }
+}
+
+// "[" or "O" opens a sequence; any other byte makes the ESC before it a key of its own.
+std::vector<Key> KeyDecoder::afterEscape(unsigned char byte) {
+  if (byte == '[' || byte == 'O') {
+    state_ = byte == '[' ? State::ControlSequence : State::SingleShift;
+    sequence_.assign(1, static_cast<char>(byte));
+    return {};
+  }
+  state_ = State::Plain;
+  std::vector<Key> keys{{KeyKind::Esc}};
+  for (Key key : plain(byte)) keys.push_back(key);
+  return keys;
 }
 
 // Parameter and intermediate bytes (0x20 to 0x3F) gather until a final byte (0x40 to 0x7E)

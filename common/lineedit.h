@@ -44,6 +44,7 @@ class KeyDecoder {
  private:
   enum class State { Plain, Escape, ControlSequence, SingleShift };
   std::vector<Key> plain(unsigned char byte);
+  std::vector<Key> afterEscape(unsigned char byte);
   std::vector<Key> controlSequence(unsigned char byte);
 
   State state_ = State::Plain;
