@@ -12,7 +12,7 @@ const BiquadConstants& biquadConstants() {
     const Real Cint = toSingle(1e-8);
     const Real Rf2 = Rf * Rf;
     const Real Cint2 = Cint * Cint;
-    return BiquadConstants{Rf, Cint, Rf / Cint, Rf2 / Cint, Rf / Cint2, Rf2 / Cint2};
+    return BiquadConstants{Rf, Rf2, Cint, Rf / Cint, Rf2 / Cint, Rf / Cint2, Rf2 / Cint2};
   }();
   return constants;
 }
@@ -42,7 +42,6 @@ void exponentiateNodeMaxima(NodeMaxima& maxima) {
 // the denominator; R6, R7, R8 weight the three nodes into K times the numerator.
 BiquadValues designBiquad(const NodeMaxima& maxima, const SectionState& section) {
   const BiquadConstants& c = biquadConstants();
-  const Real Rf2 = c.Rf * c.Rf;
   BiquadValues v;
   v.R1 = maxima.gHigh * c.Rf;
   v.R2 = (maxima.gBand * c.RfOverCint) / v.R1;
@@ -50,7 +49,7 @@ BiquadValues designBiquad(const NodeMaxima& maxima, const SectionState& section)
   v.R5 = c.RfOverCint2 / ((v.R3 * v.R2) * section.D0);
   v.R4 = (((v.R1 + v.R5) / (v.R1 * v.R5)) * c.Rf2OverCint + c.RfOverCint) / (section.D1 * v.R2) -
          c.Rf;
-  if (section.N2 != 0) v.R6 = Rf2 / ((section.K * section.N2) * v.R1);
+  if (section.N2 != 0) v.R6 = c.Rf2 / ((section.K * section.N2) * v.R1);
   if (section.N1 != 0) v.R7 = c.Rf2OverCint / (((section.K * section.N1) * v.R2) * v.R1);
   if (section.N0 != 0) {
     v.R8 = c.Rf2OverCint2 / ((((section.K * section.N0) * v.R3) * v.R2) * v.R1);
@@ -97,6 +96,7 @@ void printValue(Channel& channel, std::optional<Real> value) {
 void printBiquad(BiquadValues values, Real freqScale) {
   Channel& out = screen();
   printLineEnd(out);
+  // Denormalised between the two empty lines: a zero freqScale stops the program after one.
   values.R2 = values.R2 / freqScale;
   values.R3 = values.R3 / freqScale;
   printLineEnd(out);

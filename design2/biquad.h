@@ -9,6 +9,7 @@
 // The fixed parts of the biquad and the constant factors formed from them.
 struct BiquadConstants {
   Real Rf;    // the 10K resistor, exact
+  Real Rf2;   // its square, exact
   Real Cint;  // the 0.01uf capacitor: the single-precision value nearest to 1E-8
   Real RfOverCint, Rf2OverCint, RfOverCint2, Rf2OverCint2;
 };
