@@ -22,7 +22,8 @@ void expandRoots(int n, std::span<const Real> re, std::span<const Real> im,
                  ComplexPolynomial& polynomial);
 
 // A root count as read from the filter file, as a number of roots: a negative or fractional
-// count is "Illegal function call", one above 99 is "Subscript out of range".
+// count is "Illegal function call", one above 99 is "Subscript out of range" (beyond 32767
+// "Overflow", a count that the filter file's own capacity check never lets through).
 int rootCount(Real count);
 
 // overallGain times the product over the zeros; zeroCount + 1 coefficients.

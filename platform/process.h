@@ -10,7 +10,8 @@ namespace platform {
 void startProcess();
 
 // Flushes the screen, flushes and closes the printer, discards an unfinished results file,
-// restores the terminal and ends the process with `status`.
+// restores the terminal and ends the process with `status` (1 when the screen refused the
+// flush).
 [[noreturn]] void exitProgram(int status);
 
 enum class ExecFailure { OutOfMemory, NotExecutable };
