@@ -65,7 +65,8 @@ PrinterStatus send(std::string_view bytes) {
   return PrinterStatus::Ready;
 }
 
-PrinterStatus failed(PrinterStatus status) {
+// A failure drops the line and is remembered, so that closing the printer sends nothing more.
+PrinterStatus recordFailure(PrinterStatus status) {
   if (status != PrinterStatus::Ready) {
     printerFailed = true;
     line.clear();
@@ -76,7 +77,7 @@ PrinterStatus failed(PrinterStatus status) {
 }  // namespace
 
 PrinterStatus writePrinter(std::string_view bytes) {
-  if (printerFd < 0 && failed(openPrinter()) != PrinterStatus::Ready) {
+  if (printerFd < 0 && recordFailure(openPrinter()) != PrinterStatus::Ready) {
     return PrinterStatus::Timeout;
   }
   line.append(bytes);
@@ -85,7 +86,7 @@ PrinterStatus writePrinter(std::string_view bytes) {
 
 PrinterStatus flushPrinter() {
   if (printerFd < 0 || line.empty()) return PrinterStatus::Ready;
-  const PrinterStatus status = failed(send(line));
+  const PrinterStatus status = recordFailure(send(line));
   line.clear();
   return status;
 }
