@@ -122,7 +122,10 @@ namespace {
 // The temporary file's name inside the target's directory: fixed length, so that the signal
 // path can remove it without building a path.
 constexpr char kTemporaryPattern[] = ".coeffs-XXXXXX";
+// Links followed before the name counts as bad, as the system's own lookup would.
 constexpr int kSymbolicLinkLimit = 40;
+// Temporary names found taken before the results file gives up.
+constexpr int kNameAttempts = 100;
 
 // The results file being written.
 struct ResultsFile {
@@ -200,11 +203,13 @@ void randomName(char* name, int attempt) {
   }
   std::memcpy(name, kTemporaryPattern, sizeof kTemporaryPattern);
   char* letters = name + sizeof kTemporaryPattern - 1 - sizeof noise;
-  for (std::size_t k = 0; k < sizeof noise; ++k) letters[k] = kLetters[noise[k] % 36];
+  for (std::size_t k = 0; k < sizeof noise; ++k) {
+    letters[k] = kLetters[noise[k] % (sizeof kLetters - 1)];
+  }
 }
 
 FileError createTemporary() {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     SignalsHeld held;
     randomName(unfinishedName, attempt);
     const int fd = openat(results.directoryFd, unfinishedName,
