@@ -5,13 +5,6 @@
 
 #include "common/fatal.h"
 
-namespace {
-
-// The largest of the system's 16-bit whole numbers.
-constexpr double kLargestCount = 32767;
-
-}  // namespace
-
 // Each checked operation stays a call of its own (noinline), so that its return address is
 // the place in the formula that a failure reports.
 
@@ -65,7 +58,7 @@ Real Real::operator-() const { return -value_; }
   if (value < 0 || value != std::floor(value)) {
     fatalErrorAt("Illegal function call", __builtin_return_address(0));
   }
-  if (value > kLargestCount) fatalErrorAt("Overflow", __builtin_return_address(0));
+  if (value > kLargestInteger) fatalErrorAt("Overflow", __builtin_return_address(0));
   return static_cast<int>(value);
 }
 

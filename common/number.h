@@ -7,6 +7,9 @@
 inline constexpr double kOverflowLimit = 0x1p127;  // 1.7014118346046923E+38
 // Magnitudes below this limit become 0 without a message.
 inline constexpr double kUnderflowLimit = 0x1p-128;  // 2.938735877055719E-39
+// The range of the system's 16-bit whole numbers.
+inline constexpr int kSmallestInteger = -32768;
+inline constexpr int kLargestInteger = 32767;
 
 // A double-precision value of the system. Construction applies the range rule (Overflow or
 // flush to 0, no negative zero), so every sum, difference, product and quotient is checked;
@@ -50,7 +53,7 @@ Real exp(Real x);
 Real toSingle(Real x);
 
 // x as a count (of roots, say): a negative or fractional value is "Illegal function call", one
-// beyond the 16-bit whole numbers (above 32767) "Overflow".
+// above kLargestInteger "Overflow".
 int toCount(Real x);
 
 // The rounding of toSingle alone, without the range rule: for number text, which cannot fail.

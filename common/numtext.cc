@@ -244,7 +244,7 @@ double nearestSingle(const DecimalText& number, double nearest) {
 // Whole numbers round to the nearest, ties to even, within 16 bits.
 double nearestInteger(double magnitude, bool negative) {
   const double whole = std::nearbyint(magnitude);
-  if (whole > (negative ? 32768 : 32767)) fatalError("Overflow");
+  if (whole > (negative ? -kSmallestInteger : kLargestInteger)) fatalError("Overflow");
   return whole;
 }
 
