@@ -158,7 +158,11 @@ class PromptEditor {
  public:
   explicit PromptEditor(std::string_view prompt) : prompt_(prompt), live_(liveEditing()) {
     markTextStart();
+    platform::beginLineInput();
   }
+  ~PromptEditor() { platform::endLineInput(); }
+  PromptEditor(const PromptEditor&) = delete;
+  PromptEditor& operator=(const PromptEditor&) = delete;
 
   std::string readLine() {
     for (;;) {

@@ -16,6 +16,12 @@ struct KeyboardInput {
   unsigned char byte = 0;
 };
 
+// While a line is being typed, a stop and continue asks for a redraw (Resumed at the next
+// read), also when it came while the editor was busy between two keys; while the program
+// computes it asks for nothing, since the next prompt is written afresh.
+void beginLineInput();
+void endLineInput();
+
 // Whether standard input is a terminal (in raw mode from start to end).
 bool keyboardIsTerminal();
 

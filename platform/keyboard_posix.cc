@@ -17,13 +17,13 @@ namespace {
 int waitForByte(bool timed) {
   pollfd key{STDIN_FILENO, POLLIN, 0};
   const timespec escapeWait{0, 50'000'000};
-  markKeyWait(true);
-  const int ready = ppoll(&key, 1, timed ? &escapeWait : nullptr, &keyWaitMask());
-  markKeyWait(false);
-  return ready;
+  return ppoll(&key, 1, timed ? &escapeWait : nullptr, &keyWaitMask());
 }
 
 }  // namespace
+
+void beginLineInput() { markLineInput(true); }
+void endLineInput() { markLineInput(false); }
 
 bool keyboardIsTerminal() {
   static const bool terminal = isatty(STDIN_FILENO) == 1;

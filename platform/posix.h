@@ -23,8 +23,8 @@ void defaultSignals();
 // The mask to wait for a key with: the break, blocked at all other times, gets through only
 // while the keyboard is waited for.
 const sigset_t& keyWaitMask();
-// Around the wait for a key: a continue that comes then asks for the prompt line again.
-void markKeyWait(bool waiting);
+// While a line is typed: a continue that comes then asks for the prompt line again.
+void markLineInput(bool open);
 // Each flag is cleared when taken.
 bool takeBreakFlag();
 bool takeResumedFlag();

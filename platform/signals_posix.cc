@@ -13,7 +13,7 @@ namespace {
 
 volatile sig_atomic_t breakFlag = 0;
 volatile sig_atomic_t resumedFlag = 0;
-volatile sig_atomic_t waitingForKey = 0;
+volatile sig_atomic_t lineInputOpen = 0;
 sigset_t waitMask;
 
 void handle(int signal, void (*handler)(int)) {
@@ -53,7 +53,7 @@ void onStop(int) {
 
 void onContinue(int) {
   resumeKeyboardMode();
-  if (waitingForKey) resumedFlag = 1;
+  if (lineInputOpen) resumedFlag = 1;
 }
 
 void onEnd(int signal) {
@@ -98,7 +98,10 @@ void defaultSignals() {
 
 const sigset_t& keyWaitMask() { return waitMask; }
 
-void markKeyWait(bool waiting) { waitingForKey = waiting; }
+void markLineInput(bool open) {
+  lineInputOpen = open;
+  if (!open) resumedFlag = 0;
+}
 
 // A break that came while the program computed is still pending (blocked): taken here, as a
 // wait whose input is already there would not let it in.
