@@ -136,7 +136,8 @@ void printFunctionLine(Channel& out, const SectionState& section, Real F, Groupi
   printDenominator(out, section, F, grouping);
 }
 
-// An empty counting loop before the next program on the printer path.
+// The pause before the next program on the printer path: an empty count, its step volatile so
+// that the compiler keeps the loop.
 void idle(int count) {
   volatile int step = 0;
   while (step < count) step = step + 1;
