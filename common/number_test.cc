@@ -119,6 +119,17 @@ TEST(Real, CheckedFunctions) {
   });
 }
 
+TEST(Real, ToCountTakesWholeNumbersOfTheIntegerRange) {
+  expectOutcomes({
+      {"0", [] { return Real(toCount(0)); }, 0},
+      {"99", [] { return Real(toCount(99)); }, 99},
+      {"the largest integer", [] { return Real(toCount(32767)); }, 32767},
+      {"above the integer range", [] { return Real(toCount(32768)); }, 0, "Overflow"},
+      {"a fraction", [] { return Real(toCount(2.5)); }, 0, "Illegal function call"},
+      {"a negative", [] { return Real(toCount(-1)); }, 0, "Illegal function call"},
+  });
+}
+
 TEST(Real, ToSingleRoundsTo24BitsTiesToEven) {
   expectOutcomes({
       {"1/3", [] { return toSingle(Real(1.0 / 3)); }, 0x1.555556p-2},
