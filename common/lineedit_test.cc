@@ -175,6 +175,16 @@ TEST(LineEditor, ResultsOfKeys) {
   EXPECT_FALSE(LineEditor().insert);
 }
 
+// Backspace at the start, Del at the end and the arrows at either end do nothing, silently.
+TEST(LineEditor, KeysAtTheEndsOfTheTextDoNotBeep) {
+  const Edited run = edit(std::string("\x08") + kDel + kLeft + kRight + "ab" + kRight + kDel +
+                          kLeft + kLeft + kLeft + "\x08");
+  EXPECT_EQ(run.editor.text, "ab");
+  EXPECT_EQ(run.editor.cursor, 0u);
+  ASSERT_EQ(run.results.size(), 12u);  // one result for each key
+  for (EditResult result : run.results) EXPECT_NE(result, EditResult::Beep);
+}
+
 TEST(LineEditor, TheLineHoldsAtMost255Characters) {
   const std::string full(kLineCapacity, 'a');
   struct LimitCase {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -277,10 +278,10 @@ TEST(FramePrinter, APrinterWhoseReaderGoesAwayIsAFault) {
 // A stand-in for the next program that shows what it was given.
 const char* kShowingStandIn =
     "#!/bin/sh\n"
-    "echo \"QR RUNS with FRAMEVAR=$FRAMEVAR\"\n"
+    "echo \"QR RUNS with FRAMEVAR=$FRAMEVAR and $# arguments\"\n"
     "echo \"printer descriptors: $(ls -l /proc/$$/fd | grep -c LPT1)\"\n"
     "echo \"printer: $(cat LPT1.TXT)\"\n"
-    "grep -E '^SigIgn' /proc/self/status\n"
+    "grep -E '^Sig(Blk|Ign)' /proc/self/status\n"
     "echo \"rest of input: $(cat)\"\n";
 
 TEST(FrameChaining, TheNextProgramRunsInPlaceWithTheEnvironmentAndTheRestOfTheInput) {
@@ -291,9 +292,10 @@ TEST(FrameChaining, TheNextProgramRunsInPlaceWithTheEnvironmentAndTheRestOfTheIn
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "\fX? a\n[a]\n\n"
-            "QR RUNS with FRAMEVAR=kept\n"
+            "QR RUNS with FRAMEVAR=kept and 0 arguments\n"
             "printer descriptors: 0\n"
             "printer: unfinished\n"
+            "SigBlk:\t0000000000000000\n"
             "SigIgn:\t0000000000000000\n"
             "rest of input: rest\n")
       << visible(run.out);
@@ -338,6 +340,17 @@ TEST(FrameChaining, NamesAndFailures) {
     EXPECT_EQ(withoutAddress(run.out), "\f" + c.out) << visible(run.out);
     EXPECT_EQ(run.status, c.status);
   }
+}
+
+// The next program is looked for in the current folder only, never along PATH.
+TEST(FrameChaining, AProgramOnThePathIsNotFound) {
+  ScratchDir dir, elsewhere;
+  elsewhere.write("QR.EXE", "#!/bin/sh\necho started\n", 0755);
+  const char* path = std::getenv("PATH");
+  const RunResult run = probe(dir, {"chain:qr"}, "",
+                              withEnv("PATH", elsewhere.path() + ":" + (path ? path : "")));
+  EXPECT_EQ(withoutAddress(run.out), "\f" + report("File not found")) << visible(run.out);
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST(FrameChaining, ABreakWithoutAPromptHasNoEffect) {
