@@ -128,7 +128,10 @@ TEST_F(ResultsFileTarget, NamesThatCannotBeAFileAreRefusedBeforeAnythingIsCreate
   write("plain", "");
   fs::create_symlink("folder", "linkToFolder");
   fs::create_symlink("loop", "loop");
-  const std::string names[] = {"folder", "folder/", ".", "pipe", "socket", "linkToFolder",
+  // A block device node of the scratch folder, never opened.
+  ASSERT_EQ(mknod("block", S_IFBLK | 0600, makedev(7, 200)), 0)
+      << "cannot make a device node (needs root): " << std::strerror(errno);
+  const std::string names[] = {"folder", "folder/", ".", "pipe", "socket", "block", "linkToFolder",
                                  "missing/RESULTS", "plain/RESULTS", "missing/", "loop",
                                  std::string(300, 'A'), std::string("A\0B", 3)};
   for (const std::string& name : names) {
@@ -136,7 +139,8 @@ TEST_F(ResultsFileTarget, NamesThatCannotBeAFileAreRefusedBeforeAnythingIsCreate
     EXPECT_EQ(openResultsFile(name), FileError::BadFileName);
   }
   close(socketFd);
-  EXPECT_EQ(listing(), "folder linkToFolder loop pipe plain socket");
+  EXPECT_EQ(listing(), "block folder linkToFolder loop pipe plain socket");
+  EXPECT_TRUE(fs::is_block_file("block"));
   EXPECT_EQ(listing("folder"), "");
 }
 

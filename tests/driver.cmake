@@ -2,3 +2,5 @@
 add_program_test(driver_program_test driver_program_test.cc PROGRAMS design1 design2)
 add_unit_test(driver_examples_test driver_examples_test.cc LIBS driver)
 target_compile_definitions(driver_examples_test PRIVATE EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+target_compile_definitions(driver_program_test PRIVATE
+  EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples" BUILD_DIR="${PROJECT_BINARY_DIR}")

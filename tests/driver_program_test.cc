@@ -159,3 +159,23 @@ TEST(DriverProgram, BandRejectOf101PolesStaysInsideItsTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo that the README's first command runs: three sections, three pauses, then the
+// stand-in for the next program.
+TEST(DriverProgram, DemoRunsTheButterworthLowPassToItsEnd) {
+  ScratchDir dir;
+  RunOptions options;
+  options.input = "\n\n\n";
+  const RunResult run = runProgram(std::string(EXAMPLES_DIR) + "/demo.sh", {BUILD_DIR}, dir,
+                                   options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(occurrences(run.out, "THE  QUADRATIC FUNCTION IS \n"), 3);
+  EXPECT_EQ(occurrences(run.out, "PRESS <RET> TO CONTINUE ? \n"), 3);
+  const std::string last = "(QR.EXE stand-in: the next program of the suite would start here.)\n";
+  ASSERT_GE(run.out.size(), last.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last) << visible(run.out);
+}
+
+}  // namespace
