@@ -35,6 +35,15 @@ void multiplyIn(ComplexPolynomial& c, int i, Complex root) {
   store(c, i - 1, {prev[i - 2].re + root.re, prev[i - 2].im + root.im});
 }
 
+// The monic product over a root list of the record (entries numbered from 1).
+template <std::size_t Capacity>
+ComplexPolynomial expandList(int n, const std::array<Real, Capacity>& re,
+                             const std::array<Real, Capacity>& im) {
+  ComplexPolynomial polynomial;
+  expandRoots(n, std::span(re).subspan(1, n), std::span(im).subspan(1, n), polynomial);
+  return polynomial;
+}
+
 }  // namespace
 
 void expandRoots(int n, std::span<const Real> re, std::span<const Real> im,
@@ -57,9 +66,7 @@ int rootCount(Real count) {
 
 ComplexPolynomial buildNumerator(const TransferFunction& filter) {
   const int n = rootCount(filter.zeroCount);
-  ComplexPolynomial numerator;
-  expandRoots(n, std::span(filter.zeroReTable).subspan(1, n),
-              std::span(filter.zeroImTable).subspan(1, n), numerator);
+  ComplexPolynomial numerator = expandList(n, filter.zeroReTable, filter.zeroImTable);
   const Real gain = filter.overallGain();
   // Every lower slot, whatever n is: those above the roots hold 0 and stay 0.
   for (int k = 0; k < kRootCapacity; ++k) {
@@ -73,9 +80,7 @@ ComplexPolynomial buildNumerator(const TransferFunction& filter) {
 
 ComplexPolynomial buildDenominator(const TransferFunction& filter) {
   const int m = rootCount(filter.poleCount);
-  ComplexPolynomial denominator;
-  expandRoots(m, std::span(filter.poleReTable).subspan(1, m),
-              std::span(filter.poleImTable).subspan(1, m), denominator);
+  ComplexPolynomial denominator = expandList(m, filter.poleReTable, filter.poleImTable);
   store(denominator, m, {1, 0});
   denominator.count = m + 1;
   return denominator;
