@@ -33,12 +33,17 @@ void incrementDigits(std::string& digits) {
 }
 
 // The magnitude's decimal digits rounded once, to `count` significant digits, ties to even,
-// from the exact binary value (the C library's "%e" rounds correctly).
+// from the exact binary value (to_chars with a precision rounds correctly).
 DecimalDigits roundedDigits(double magnitude, int count) {
   std::string text(count + 16, '\0');
-  text.resize(std::snprintf(text.data(), text.size(), "%.*e", count - 1, magnitude));
+  const char* end = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+                                  std::chars_format::scientific, count - 1)
+                        .ptr;
   const std::size_t exponentAt = text.find('e');
-  DecimalDigits number{text.substr(0, 1), std::atoi(text.c_str() + exponentAt + 1) + 1};
+  int exponent = 0;
+  const char* exponentText = text.data() + exponentAt + 1;
+  std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
+  DecimalDigits number{text.substr(0, 1), exponent + 1};
   if (count > 1) number.digits += text.substr(2, exponentAt - 2);
   return number;
 }
@@ -46,8 +51,9 @@ DecimalDigits roundedDigits(double magnitude, int count) {
 // The digits of a whole number (an integer value), trailing zeros removed.
 DecimalDigits wholeDigits(double magnitude) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.0f", magnitude);
-  std::string digits(text);
+  const char* end =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 0).ptr;
+  std::string digits(text, static_cast<std::size_t>(end - text));
   const int point = static_cast<int>(digits.size());
   removeTrailingZeros(digits);
   return {digits, point};
