@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -71,10 +70,11 @@ std::string exponentForm(const DecimalDigits& number, char letter) {
   std::string text = number.digits.substr(0, 1);
   if (number.digits.size() > 1) text += "." + number.digits.substr(1);
   const int exponent = number.point - 1;
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "%c%c%02d", letter, exponent >= 0 ? '+' : '-',
-                std::abs(exponent));
-  return text + tail;
+  const int magnitude = std::abs(exponent);
+  text += letter;
+  text += exponent >= 0 ? '+' : '-';
+  if (magnitude < 10) text += '0';
+  return text + std::to_string(magnitude);
 }
 
 }  // namespace
