@@ -244,6 +244,15 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// The new directory entry on disk too, through a descriptor that can be flushed; a folder that
+// cannot be read or flushed is fine.
+void syncDirectory(int directoryFd) {
+  const int fd = openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)fsync(fd);
+  close(fd);
+}
+
 FileError openDevice(const std::string& path) {
   results.fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (results.fd < 0) return abandon(fileErrorOf(errno));
@@ -270,7 +279,8 @@ FileError openResultsFile(std::string_view name) {
   results.targetName = baseNameOf(target);
   if (results.targetName.empty()) return FileError::BadFileName;
   results.mode = exists ? (info.st_mode & 07777) : newFileMode();
-  results.directoryFd = open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A path descriptor: the folder needs search and write permission for the file, not read.
+  results.directoryFd = open(directoryOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (results.directoryFd < 0) return abandon(fileErrorOf(errno));
   if (FileError error = createTemporary(); error != FileError::None) return abandon(error);
   return FileError::None;
@@ -306,8 +316,7 @@ FileError closeResultsFile() {
     }
     unfinished = 0;
   }
-  // The new directory entry on disk too; a file system that cannot flush a directory is fine.
-  (void)fsync(results.directoryFd);
+  syncDirectory(results.directoryFd);
   closeDescriptors();
   return FileError::None;
 }

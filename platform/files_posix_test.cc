@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,6 +26,9 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The user and group that a test running as root becomes to see what an ordinary user sees.
+constexpr uid_t kNobody = 65534;
 
 TEST(FileErrors, OperatingSystemAnswersGiveTheSystemsReports) {
   struct ErrorCase {
@@ -173,19 +177,23 @@ TEST_F(ResultsFileTarget, SymbolicLinksAreFollowedToTheFileTheyName) {
   EXPECT_EQ(listing("sub"), "absent relative target");
 }
 
-// What openResultsFile answers for `name` to a user that is not root (root may write anyway):
-// run in a child process that gives up root first, when the test runs as root.
-FileError openedWithoutRoot(const std::string& name) {
-  if (geteuid() != 0) return openResultsFile(name);
+// What `step` answers to a user that is not root (root may read and write anyway): run in a
+// child process that gives up root first, when the test runs as root.
+FileError withoutRoot(const std::function<FileError()>& step) {
+  if (geteuid() != 0) return step();
   const pid_t child = fork();
   if (child == 0) {
-    const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
-    _exit(dropped ? static_cast<int>(openResultsFile(name)) : 100);
+    const bool dropped = setgid(kNobody) == 0 && setuid(kNobody) == 0;
+    _exit(dropped ? static_cast<int>(step()) : 100);
   }
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 100) << "cannot give up root";
   return static_cast<FileError>(WEXITSTATUS(status));
+}
+
+FileError openedWithoutRoot(const std::string& name) {
+  return withoutRoot([&] { return openResultsFile(name); });
 }
 
 TEST_F(ResultsFileTarget, FileOrFolderWithoutWritePermissionIsWriteProtected) {
@@ -199,6 +207,20 @@ TEST_F(ResultsFileTarget, FileOrFolderWithoutWritePermissionIsWriteProtected) {
   EXPECT_EQ(read("RESULTS"), "kept");
   EXPECT_EQ(listing(), "RESULTS closed");
   EXPECT_EQ(listing("closed"), "");
+}
+
+// A folder its user may write and search but not list still takes a new results file.
+TEST_F(ResultsFileTarget, FolderWithoutReadPermissionTakesTheFile) {
+  fs::permissions(".", fs::perms(0777));
+  fs::create_directory("dropbox");
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown("dropbox", kNobody, kNobody), 0);
+  }
+  fs::permissions("dropbox", fs::perms(0300));
+  EXPECT_EQ(withoutRoot([] { return save("dropbox/RESULTS", "abc"); }), FileError::None);
+  fs::permissions("dropbox", fs::perms(0700));
+  EXPECT_EQ(listing("dropbox"), "RESULTS");
+  EXPECT_EQ(read("dropbox/RESULTS"), "abc");
 }
 
 // A device node of the scratch folder with the null device's numbers, so that a fault in this
