@@ -30,6 +30,7 @@ void setKeyboardMode() {
   raw.c_lflag &= ~IEXTEN;  // Ctrl-V and other extensions reach the editor as bytes
   raw.c_lflag |= ISIG;     // Ctrl-C stays SIGINT: the break
   raw.c_iflag &= ~ICRNL;   // Enter arrives as CR; the editor takes CR and LF alike
+  raw.c_iflag &= ~(IXON | IXOFF);  // no flow control: Ctrl-S and Ctrl-Q reach the editor
   raw.c_cc[VMIN] = 1;      // a read returns as soon as one byte is there
   raw.c_cc[VTIME] = 0;     // and waits for it without a timer (Esc is timed with poll)
   // Output processing stays as found, so "\n" still returns the carriage.

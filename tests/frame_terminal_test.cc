@@ -40,9 +40,13 @@ TEST(FrameTerminal, RawModeWhileRunningAndRestoredAtTheEnd) {
   const termios running = session.modes();
   EXPECT_TRUE(raw(running));
   EXPECT_TRUE(running.c_oflag & OPOST);  // output processing as found
-  session.type("ok\r");
+  EXPECT_FALSE(running.c_iflag & (IXON | IXOFF));
+  // Ctrl-S neither stops the output nor reaches the text.
+  session.type("o\x13k\r");
+  EXPECT_TRUE(session.waitFor("[ok]")) << visible(session.output());
   EXPECT_EQ(session.finish(), 0);
   EXPECT_TRUE(cooked(session.modes()));
+  EXPECT_TRUE(session.modes().c_iflag & IXON);
   // The clear, the live echo, and "\n" sent as CR LF by the terminal's output processing.
   EXPECT_EQ(session.output().substr(0, kClear.size() + 3), kClear + "X? ");
   EXPECT_NE(session.output().find("[ok]\r\n"), std::string::npos) << visible(session.output());
