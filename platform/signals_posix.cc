@@ -62,6 +62,16 @@ void onEnd(int signal) {
   raiseDefault(signal);
 }
 
+const sigset_t& breakOnly() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGINT);
+    return s;
+  }();
+  return set;
+}
+
 bool take(volatile sig_atomic_t& flag) {
   if (!flag) return false;
   flag = 0;
@@ -86,10 +96,14 @@ void installSignalHandlers() {
 }
 
 void defaultSignals() {
-  // A break still pending from computing is dropped, not let in with the default action.
-  ::signal(SIGINT, SIG_IGN);
+  // A break still pending from computing is dropped. The break itself stays caught, and the
+  // exec sets it to its default action: a Ctrl-C during the hand-over is taken here and goes
+  // unanswered, or reaches the next program, and never ends this one on the way.
+  const timespec now{0, 0};
+  while (sigtimedwait(&breakOnly(), nullptr, &now) == SIGINT) {
+  }
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+    if (signal != SIGKILL && signal != SIGSTOP && signal != SIGINT) ::signal(signal, SIG_DFL);
   }
   sigset_t none;
   sigemptyset(&none);
@@ -109,11 +123,8 @@ bool takeBreakFlag() {
   sigset_t pending;
   sigpending(&pending);
   if (sigismember(&pending, SIGINT)) {
-    sigset_t breakOnly;
-    sigemptyset(&breakOnly);
-    sigaddset(&breakOnly, SIGINT);
     const timespec now{0, 0};
-    if (sigtimedwait(&breakOnly, nullptr, &now) == SIGINT) return true;
+    if (sigtimedwait(&breakOnly(), nullptr, &now) == SIGINT) return true;
   }
   return take(breakFlag);
 }

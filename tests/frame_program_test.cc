@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/frame_session.h"
@@ -359,6 +362,37 @@ TEST(FrameChaining, ABreakWithoutAPromptHasNoEffect) {
   const RunResult run = probe(dir, {"break", "line:printed", "chain:qr"});
   EXPECT_EQ(run.out, "\fprinted\n\nstarted\n") << visible(run.out);
   EXPECT_EQ(run.status, 0);
+}
+
+// Ctrl-C pressed over and over while the program hands over to one that cannot start: each
+// break is taken by the program itself, which reports the failed start, and none ends it by
+// the default action on the way. The probe starts with the break blocked, as the programs
+// keep it outside key waits, so that only the hand-over is exposed.
+TEST(FrameChaining, BreaksDuringTheHandOverNeverEndTheProgram) {
+  sigset_t breakOnly, previous;
+  sigemptyset(&breakOnly);
+  sigaddset(&breakOnly, SIGINT);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &breakOnly, &previous), 0);
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(run);
+    ScratchDir dir;
+    dir.write("QR.EXE", "#!/bin/sh\necho started\n", 0644);
+    Session session(kProbe, {"chain:qr"}, dir);
+    const int process = static_cast<int>(syscall(SYS_pidfd_open, session.pid(), 0));
+    ASSERT_GE(process, 0);
+    std::atomic<bool> ended = false;
+    std::thread presser([&] {
+      while (!ended && syscall(SYS_pidfd_send_signal, process, SIGINT, nullptr, 0) == 0) {
+      }
+    });
+    const int status = session.finish();
+    ended = true;
+    presser.join();
+    close(process);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(session.output(), "\f\n\nError in EXE file\n") << visible(session.output());
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 TEST(FrameChaining, NotEnoughMemoryForTheNextProgram) {
