@@ -121,8 +121,8 @@ bool Session::collect(int timeoutMs) {
   return true;
 }
 
-bool Session::waitFor(std::string_view text, std::size_t from) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool Session::waitFor(std::string_view text, std::size_t from, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   while (output_.find(text, from) == std::string::npos) {
     if (std::chrono::steady_clock::now() > deadline || !collect(100)) {
       return output_.find(text, from) != std::string::npos;

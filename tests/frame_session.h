@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,8 +30,9 @@ class Session {
   void type(std::string_view bytes);
   // Pipes only: the end of input.
   void closeInput();
-  // Collects output until it holds `text` after `from` bytes; false after 10 s without it.
-  bool waitFor(std::string_view text, std::size_t from = 0);
+  // Collects output until it holds `text` after `from` bytes; false after `limit` without it.
+  bool waitFor(std::string_view text, std::size_t from = 0,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Collects output until the program ends; its exit status, or 128 + the signal number.
   int finish();
 

@@ -143,6 +143,23 @@ TEST(FrameTerminal, ABreakEndsTheLineAfterTheTypedText) {
   EXPECT_TRUE(session.output().ends_with(tail)) << visible(session.output());
 }
 
+// Enter and at once Ctrl-C: the wait may wake for the Enter byte that the break's flush then
+// takes away before it is read. The read must come back to the wait then, where the break gets
+// in, and not wait for a byte that is gone. Repeated, as only some runs meet that moment.
+TEST(FrameTerminal, CtrlCRightAfterEnterBreaks) {
+  for (int run = 0; run < 100; ++run) {
+    SCOPED_TRACE(run);
+    ScratchDir dir;
+    Session session(kProbe, {"prompt:A", "prompt:B", "line:never"}, dir, onTerminal());
+    ASSERT_TRUE(session.waitFor("A? "));
+    session.type("\r");
+    session.type("\x03");
+    ASSERT_TRUE(session.waitFor("*Break*\r\n", 0, std::chrono::seconds(2)))
+        << visible(session.output());
+    EXPECT_EQ(session.finish(), 130);
+  }
+}
+
 TEST(FrameTerminal, WidthRule) {
   struct Case {
     unsigned short columns;
