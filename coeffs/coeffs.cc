@@ -6,7 +6,7 @@
 #include "coeffs/listing.h"
 #include "coeffs/results.h"
 #include "common/console.h"
-#include "common/tfile.h"
+#include "common/tfile_read.h"
 
 void runCoeffs() {
   TransferFunction filter;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/testing.h"
+#include "common/console_testing.h"
 
 namespace {
 
@@ -46,10 +46,10 @@ TEST_F(Listing, HeadingsAndLineFormsByDomainCode) {
   for (const ListingCase& c : cases) {
     SCOPED_TRACE(c.text);
     screenOut.text.clear();
-    printerOut.text.clear();
+    printerOut.bytes.clear();
     listCoefficients(c.kind, polynomialOf(c.coefficients), c.domainCode, 1);
     EXPECT_EQ(screenOut.text, c.text);
-    EXPECT_EQ(printerOut.text, c.text);
+    EXPECT_EQ(printerOut.text(), c.text);
   }
 }
 
@@ -57,7 +57,7 @@ TEST_F(Listing, PrinterOnlyForFlagOne) {
   for (double flag : {0.0, 2.0, 0.5, -1.0}) {
     SCOPED_TRACE(flag);
     listCoefficients(PolynomialKind::Numerator, polynomialOf({1}), 0, flag);
-    EXPECT_EQ(printerOut.text, "");
+    EXPECT_EQ(printerOut.text(), "");
   }
   EXPECT_EQ(screenOut.text.size(), 4 * std::string("\nTHE NORMALIZED NUMERATOR COEFFICIENTS "
                                                     "ARE\n 1    S** 0 \n").size());

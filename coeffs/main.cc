@@ -2,11 +2,13 @@
 #include "coeffs/coeffs.h"
 #include "common/arguments.h"
 #include "common/progctl.h"
+#include "platform/posix_devices.h"
 
 int main(int argc, char** argv) {
   handleArguments(argc, argv,
                   {"coeffs", "Lists the numerator and denominator coefficients of the filter "
                              "in TFILE."});
-  startUp();
+  platform::PosixDevices posix;
+  startUp(posix.devices());
   runCoeffs();
 }

@@ -6,7 +6,7 @@
 #include "coeffs/dialogue.h"
 #include "common/console.h"
 #include "common/fatal.h"
-#include "platform/files.h"
+#include "common/reports.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void printRoots(Channel& file, int count, Real (TransferFunction::*re)(int) cons
 }
 
 void failOn(platform::FileError error) {
-  if (error != platform::FileError::None) fatalError(platform::messageOf(error));
+  if (error != platform::FileError::None) fatalError(fileReport(error));
 }
 
 }  // namespace
@@ -72,8 +72,9 @@ void saveResults(const TransferFunction& filter, const ComplexPolynomial& numera
   copyAnswerToPrinter(filter.printerFlag, kSavePrompt, resultsFileName);
   if (resultsFileName.empty()) return;
   // Everything that can be told from the name and the target fails before the screen changes.
-  failOn(platform::openResultsFile(resultsFileName));
+  platform::FileSystem& files = devices().files;
+  failOn(files.openResultsFile(resultsFileName));
   printLineEnd(screen());
-  failOn(platform::writeResultsFile(resultsFileText(filter, numerator, denominator)));
-  failOn(platform::closeResultsFile());
+  failOn(files.writeResultsFile(resultsFileText(filter, numerator, denominator)));
+  failOn(files.closeResultsFile());
 }

@@ -5,10 +5,7 @@
 
 #include "common/fatal.h"
 #include "common/lineedit.h"
-#include "platform/keyboard.h"
-#include "platform/printer.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "common/reports.h"
 
 void Channel::writeCharacters(std::string_view characters) {
   while (!characters.empty()) {
@@ -60,35 +57,35 @@ void printLineEnd(Channel& channel) { channel.endLine(); }
 
 namespace {
 
+std::optional<platform::Devices> current;
+
+// A screen that refuses output ends the program with status 1 and no report.
+void screenAnswer(bool written) {
+  if (!written) endWith(1);
+}
+
 class ScreenSink : public Sink {
  public:
-  void write(std::string_view characters) override { platform::writeScreen(characters); }
-  void lineEnd() override { platform::writeScreen("\n"); }
-  void clear() override { platform::clearScreen(); }
+  void write(std::string_view characters) override {
+    screenAnswer(devices().screen.write(characters));
+  }
+  void lineEnd() override { screenAnswer(devices().screen.write("\n")); }
+  void clear() override { screenAnswer(devices().screen.clear()); }
 };
 
 void checkPrinter(platform::PrinterStatus status) {
-  switch (status) {
-    case platform::PrinterStatus::Ready:
-      return;
-    case platform::PrinterStatus::Timeout:
-      fatalError("Device Timeout");
-    case platform::PrinterStatus::Fault:
-      fatalError("Device Fault");
-    case platform::PrinterStatus::OutOfPaper:
-      fatalError("Out of Paper");
-  }
+  if (status != platform::PrinterStatus::Ready) fatalError(printerReport(status));
 }
 
 // Every line reaches the printer as soon as it ends.
 class PrinterSink : public Sink {
  public:
   void write(std::string_view characters) override {
-    checkPrinter(platform::writePrinter(characters));
+    checkPrinter(devices().printer.write(characters));
   }
   void lineEnd() override {
-    checkPrinter(platform::writePrinter("\r\n"));
-    checkPrinter(platform::flushPrinter());
+    checkPrinter(devices().printer.write("\r\n"));
+    checkPrinter(devices().printer.flush());
   }
 };
 
@@ -96,8 +93,19 @@ ScreenSink screenDevice;
 PrinterSink printerDevice;
 // Of the screen until start-up asks the terminal, and of the printer always.
 constexpr int kFullWidth = 80;
+// One decoder for the whole run: the LF of a CR LF pair may open the next prompt's input.
+KeyDecoder decoder;
 
 }  // namespace
+
+void useDevices(const platform::Devices& devices) {
+  current.emplace(devices);
+  screen() = Channel(screenDevice, kFullWidth);
+  printer() = Channel(printerDevice, kFullWidth);
+  decoder = KeyDecoder();
+}
+
+platform::Devices& devices() { return *current; }
 
 Channel& screen() {
   static Channel channel(screenDevice, kFullWidth);
@@ -114,36 +122,33 @@ void clearScreen() {
   screen().resetColumn();
 }
 
-void flushPrinterLine() { checkPrinter(platform::flushPrinter()); }
+void flushPrinterLine() { checkPrinter(devices().printer.flush()); }
 
-void useSinksForTests(Sink* screenSink, Sink* printerSink) {
-  screen() = Channel(screenSink ? *screenSink : screenDevice, kFullWidth);
-  printer() = Channel(printerSink ? *printerSink : printerDevice, kFullWidth);
+void endWith(int status) {
+  platform::Devices& d = devices();
+  if (!d.screen.flush()) status = 1;
+  d.printer.close();
+  d.files.discardUnfinishedFiles();
+  d.keyboard.restoreTerminal();
+  d.loader.exit(status);
 }
 
 namespace {
 
-std::optional<std::string> testKeys;
-std::size_t testKeysRead = 0;
-// One decoder for the whole run: the LF of a CR LF pair may open the next prompt's input.
-KeyDecoder decoder;
-
+// The screen is flushed before every key read.
 platform::KeyboardInput nextInput(bool afterEscape) {
-  if (!testKeys) return platform::readKeyboard(afterEscape);
-  if (testKeysRead >= testKeys->size()) return {platform::KeyboardEvent::End};
-  return {platform::KeyboardEvent::Byte, static_cast<unsigned char>((*testKeys)[testKeysRead++])};
+  screenAnswer(devices().screen.flush());
+  return devices().keyboard.read(afterEscape);
 }
 
 // The typed text is shown as it is edited only when both keyboard and screen are a terminal.
-bool liveEditing() {
-  return !testKeys && platform::keyboardIsTerminal() && platform::screenIsTerminal();
-}
+bool liveEditing() { return devices().keyboard.isTerminal() && devices().screen.isTerminal(); }
 
 [[noreturn]] void breakProgram() {
   Channel& out = screen();
   out.endLine();
   printItem(out, "*Break*", Then::LineEnd);
-  platform::exitProgram(130);
+  endWith(kBreakStatus);
 }
 
 void beep() { screen().sink().write("\a"); }
@@ -158,9 +163,9 @@ class PromptEditor {
  public:
   explicit PromptEditor(std::string_view prompt) : prompt_(prompt), live_(liveEditing()) {
     markTextStart();
-    platform::beginLineInput();
+    devices().keyboard.beginLineInput();
   }
-  ~PromptEditor() { platform::endLineInput(); }
+  ~PromptEditor() { devices().keyboard.endLineInput(); }
   PromptEditor(const PromptEditor&) = delete;
   PromptEditor& operator=(const PromptEditor&) = delete;
 
@@ -250,12 +255,6 @@ class PromptEditor {
 };
 
 }  // namespace
-
-void useKeysForTests(std::string_view bytes) {
-  testKeys = std::string(bytes);
-  testKeysRead = 0;
-  decoder = KeyDecoder();
-}
 
 std::string promptLine(std::string_view prompt) {
   for (;;) {

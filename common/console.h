@@ -1,4 +1,4 @@
-// Output channels (screen, printer, file), the keyboard prompt and the screen clear.
+// Output channels (screen, printer, file), the keyboard prompt, the screen clear and the ends.
 #pragma once
 
 #include <string>
@@ -6,6 +6,7 @@
 
 #include "common/number.h"
 #include "common/numtext.h"
+#include "platform/devices.h"
 
 // Where a channel's characters go. The channel itself keeps the column.
 class Sink {
@@ -57,6 +58,12 @@ void printItem(Channel& channel, NumberItem number, Then then = Then::Continue);
 void printTab(Channel& channel, int n);
 void printLineEnd(Channel& channel);
 
+// The devices the console and the programs work with: the real ones, handed in by start-up,
+// or stand-ins in tests. Binds the screen and printer channels to them at the full width, from
+// the first column, and starts the key decoding afresh.
+void useDevices(const platform::Devices& devices);
+platform::Devices& devices();
+
 // The program's screen and printer channels.
 Channel& screen();
 Channel& printer();
@@ -67,14 +74,13 @@ void clearScreen();
 // fault is then reported like any other.
 void flushPrinterLine();
 
-// Tests of pure logic bind the screen and printer channels to in-memory sinks (80 columns);
-// nullptr returns a channel to its device.
-void useSinksForTests(Sink* screenSink, Sink* printerSink);
-
-// From then on promptLine reads these bytes, then the end of input, instead of the keyboard
-// (not echoed key by key, as from a pipe).
-void useKeysForTests(std::string_view bytes);
-
 // Writes the prompt and "? ", reads one line with the line editor and returns one text item;
 // more than one item gives "?Redo from start" and the prompt again. A break ends the program.
 std::string promptLine(std::string_view prompt);
+
+// The exit status of a program ended by a break.
+inline constexpr int kBreakStatus = 130;
+
+// Every end: the screen flushed (status 1 when it refuses), the printer closed, a results file
+// still being written discarded, the terminal restored, and the process ended with `status`.
+[[noreturn]] void endWith(int status);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/testing.h"
+#include "common/console_testing.h"
 
 namespace {
 
@@ -92,21 +92,16 @@ TEST(Channel, ColumnFollowsEveryWrite) {
   EXPECT_EQ(channel.column(), 10);
 }
 
-// The program's screen and printer bound to recording sinks, and prompts fed typed bytes.
-class ConsoleTest : public testing::Test {
- protected:
-  void SetUp() override { useSinksForTests(&screenSink, &printerSink); }
-  void TearDown() override { useSinksForTests(nullptr, nullptr); }
-  RecordingSink screenSink, printerSink;
-};
+// The program's screen and printer on stand-in devices, and prompts fed typed bytes.
+using ConsoleTest = ChannelsAsText;
 
 TEST_F(ConsoleTest, ScreenAndPrinterKeepTheirOwnColumns) {
   printItem(screen(), x(50));
   printItem(printer(), "p");
   printItem(screen(), x(40));
   printTab(printer(), 3);
-  EXPECT_EQ(screenSink.text, x(50) + "|" + x(40));
-  EXPECT_EQ(printerSink.text, "p ");
+  EXPECT_EQ(screenOut.text, x(50) + "\n" + x(40));
+  EXPECT_EQ(printerOut.text(), "p ");
 }
 
 TEST_F(ConsoleTest, ClearScreenResetsOnlyTheScreenColumn) {
@@ -115,7 +110,7 @@ TEST_F(ConsoleTest, ClearScreenResetsOnlyTheScreenColumn) {
   clearScreen();
   EXPECT_EQ(screen().column(), 0);
   EXPECT_EQ(printer().column(), 3);
-  EXPECT_EQ(screenSink.text, "abc#");
+  EXPECT_EQ(screenOut.text, "abc<CLS>");
 }
 
 struct PromptCase {
@@ -127,30 +122,30 @@ struct PromptCase {
 
 TEST_F(ConsoleTest, PromptTakesOneItemOrAsksAgain) {
   const std::vector<PromptCase> cases{
-      {"enter alone", "\r", "", "P? |"},
-      {"a text", "  a text  \r\n", "a text", "P?   a text  |"},
-      {"a comma asks again", "a,b\rxy\r", "xy", "P? a,b|?Redo from start|P? xy|"},
-      {"a trailing comma asks again", "a,\r\n\r", "", "P? a,|?Redo from start|P? |"},
-      {"quotes keep a comma", "\"a,b\"\r", "a,b", "P? \"a,b\"|"},
-      {"edited before enter", "abc\x1b[D\x1b[DX\r", "aXc", "P? aXc|"},
-      {"a beep is written when it happens", "a\x1b[Ab\r", "ab", "P? \aab|"},
-      {"the end of input acts as enter", "abc", "abc", "P? abc|"},
-      {"an Esc at the end of input erases the line", "abc\x1b", "", "P? |"},
+      {"enter alone", "\r", "", "P? \n"},
+      {"a text", "  a text  \r\n", "a text", "P?   a text  \n"},
+      {"a comma asks again", "a,b\rxy\r", "xy", "P? a,b\n?Redo from start\nP? xy\n"},
+      {"a trailing comma asks again", "a,\r\n\r", "", "P? a,\n?Redo from start\nP? \n"},
+      {"quotes keep a comma", "\"a,b\"\r", "a,b", "P? \"a,b\"\n"},
+      {"edited before enter", "abc\x1b[D\x1b[DX\r", "aXc", "P? aXc\n"},
+      {"a beep is written when it happens", "a\x1b[Ab\r", "ab", "P? \aab\n"},
+      {"the end of input acts as enter", "abc", "abc", "P? abc\n"},
+      {"an Esc at the end of input erases the line", "abc\x1b", "", "P? \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    screenSink.text.clear();
-    useKeysForTests(c.keys);
+    screenOut.text.clear();
+    typeKeys(c.keys);
     EXPECT_EQ(promptLine("P"), c.item);
-    EXPECT_EQ(screenSink.text, c.transcript);
+    EXPECT_EQ(screenOut.text, c.transcript);
   }
 }
 
 TEST_F(ConsoleTest, TypedTextWrapsAtTheWidthAndInsertModeStartsOff) {
-  useKeysForTests(x(80) + "\x1b[2~\r" + "ab\x1b[DX\r");
+  typeKeys(x(80) + "\x1b[2~\r" + "ab\x1b[DX\r");
   EXPECT_EQ(promptLine("P"), x(80));
   EXPECT_EQ(promptLine("Q"), "aX");
-  EXPECT_EQ(screenSink.text, "P? " + x(77) + "|xxx|Q? aX|");
+  EXPECT_EQ(screenOut.text, "P? " + x(77) + "\nxxx\nQ? aX\n");
 }
 
 TEST_F(ConsoleTest, SingleItemsAreRangeChecked) {

@@ -1,13 +1,15 @@
 // Program start, chaining to the next program of the suite, and the normal end.
 #include "common/progctl.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "common/console.h"
 #include "common/fatal.h"
-#include "platform/files.h"
-#include "platform/process.h"
-#include "platform/screen.h"
+#include "common/reports.h"
+
+extern "C" const char __executable_start;
 
 namespace {
 
@@ -19,11 +21,31 @@ std::string programFileName(std::string_view name) {
   return file;
 }
 
+// The failing site as an offset from the program's load address, so the same failure in the
+// same build always shows the same address.
+std::string addressOf(const void* site) {
+  auto offset = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(site) -
+                                           reinterpret_cast<std::uintptr_t>(&__executable_start));
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X:%04X", offset >> 16, offset & 0xFFFF);
+  return text;
+}
+
+[[noreturn]] void reportAndEnd(std::string_view message, const void* site) {
+  Channel& channel = screen();
+  channel.endLine();
+  // One text written character by character: it wraps at the width, without the item rule.
+  channel.writeCharacters(std::string(message) + " at address " + addressOf(site));
+  channel.endLine();
+  endWith(1);
+}
+
 }  // namespace
 
-void startUp() {
-  platform::startProcess();
-  screen().setWidth(platform::screenWidth());
+void startUp(const platform::Devices& devices) {
+  useDevices(devices);
+  setFatalErrorHandler(reportAndEnd);
+  screen().setWidth(devices.screen.width());
   clearScreen();
 }
 
@@ -31,20 +53,24 @@ void startProgram(std::string_view name) {
   if (name.empty() || name.find_first_of("*?") != std::string_view::npos) {
     fatalError("Bad file number");
   }
-  const std::optional<std::string> found = platform::findFile(programFileName(name));
-  if (!found) fatalError("File not found");
+  platform::Devices& d = devices();
+  const std::optional<std::string> found = d.files.findFile(programFileName(name));
+  if (!found) fatalError(fileReport(platform::FileError::NotFound));
   flushPrinterLine();
   printLineEnd(screen());
-  if (platform::replaceProcess(*found) == platform::ExecFailure::OutOfMemory) {
+  if (!d.screen.flush()) endWith(1);
+  d.printer.close();
+  d.keyboard.restoreTerminal();
+  if (d.loader.replaceProcess(*found) == platform::ExecFailure::OutOfMemory) {
     fatalError("Out of memory");
   }
   printLineEnd(screen());
   printItem(screen(), "Error in EXE file", Then::LineEnd);
-  platform::exitProgram(1);
+  endWith(1);
 }
 
 void endProgram() {
   flushPrinterLine();
   printLineEnd(screen());
-  platform::exitProgram(0);
+  endWith(0);
 }

@@ -3,9 +3,12 @@
 
 #include <string_view>
 
-// What every program does before its first step: standard descriptors, terminal, signals,
-// screen width, the start-up clear.
-void startUp();
+#include "platform/devices.h"
+
+// What every program does before its first step, with the devices its entry made: the console
+// takes them, fatal errors are reported (a line end, the message, " at address ", HHHH:HHHH, a
+// line end, then the end with status 1), the screen width is fixed, the screen cleared.
+void startUp(const platform::Devices& devices);
 
 // Starts the named program in place of this one ("qr" finds QR.EXE); failures are fatal.
 [[noreturn]] void startProgram(std::string_view name);

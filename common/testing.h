@@ -1,5 +1,5 @@
-// Support for the unit tests of this library and of the code built on it. A test program that
-// includes this header has fatalError throw FatalErrorThrown, from before its first test.
+// Support for the unit tests of the suite's libraries. A test program that includes this
+// header has fatalError throw FatalErrorThrown, from before its first test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +9,21 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
 #include "common/fatal.h"
+
+// What a test sees instead of the ending: the message of the report and its site.
+struct FatalErrorThrown {
+  std::string message;
+  const void* site;
+};
+
+[[noreturn]] inline void throwFatalError(std::string_view message, const void* site) {
+  throw FatalErrorThrown{std::string(message), site};
+}
 
 class FatalErrorsThrow : public ::testing::Environment {
  public:
-  void SetUp() override { throwOnFatalErrorForTests(); }
+  void SetUp() override { setFatalErrorHandler(throwFatalError); }
 };
 inline ::testing::Environment* const kFatalErrorsThrow =
     ::testing::AddGlobalTestEnvironment(new FatalErrorsThrow);
@@ -35,21 +44,3 @@ inline std::string fatalMessageOf(const std::function<void()>& step) {
   }
   return "";
 }
-
-// Keeps what a channel writes: a line end as "\n", a screen clear as "<CLS>".
-class TextSink : public Sink {
- public:
-  void write(std::string_view characters) override { text += characters; }
-  void lineEnd() override { text += '\n'; }
-  void clear() override { text += "<CLS>"; }
-  std::string text;
-};
-
-// The screen and printer bound to text sinks for each test.
-class ChannelsAsText : public ::testing::Test {
- protected:
-  void SetUp() override { useSinksForTests(&screenOut, &printerOut); }
-  void TearDown() override { useSinksForTests(nullptr, nullptr); }
-
-  TextSink screenOut, printerOut;
-};

@@ -5,7 +5,6 @@
 
 #include "common/fatal.h"
 #include "common/numtext.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -104,13 +103,4 @@ TransferFunction parseTransferFunction(std::string_view contents, bool readTail)
     for (Real& item : record.tail) item = reader.next();
   }
   return record;
-}
-
-void readTransferFunction(TransferFunction& record, bool readTail) {
-  const auto name = platform::findFile("TFILE");
-  if (!name) fatalError("File not found");
-  std::string contents;
-  const platform::FileError error = platform::readWholeFile(*name, contents);
-  if (error != platform::FileError::None) fatalError(platform::messageOf(error));
-  record = parseTransferFunction(contents, readTail);
 }

@@ -48,7 +48,3 @@ class FieldReader {
 
 // Reads the record from the contents of a filter file (the text entry point of the reader).
 TransferFunction parseTransferFunction(std::string_view contents, bool readTail);
-
-// Opens "TFILE" in the current directory (exact name, else a case-insensitive match), reads it
-// into the record and closes it; the ten further numbers only when readTail is true.
-void readTransferFunction(TransferFunction& record, bool readTail);

@@ -11,18 +11,22 @@
 
 namespace {
 
+struct Reported {};
+
+[[noreturn]] void throwReport(std::string_view, const void*) { throw Reported{}; }
+
 template <typename Step>
 void untilReported(Step step) {
   try {
     step();
-  } catch (const FatalErrorThrown&) {
+  } catch (const Reported&) {
   }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool reportsThrow = (throwOnFatalErrorForTests(), true);
+  static const bool reportsThrow = (setFatalErrorHandler(throwReport), true);
   (void)reportsThrow;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   untilReported([&] { parseNumber(text); });

@@ -1,11 +1,8 @@
-// Tests of the filter file reader: field cutting, the record, and the file itself.
+// Tests of the filter file reader: field cutting and the record.
 #include "common/tfile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -182,48 +179,6 @@ TEST(Record, TailIsReadOnlyWhenAsked) {
             "Input past end");
   EXPECT_EQ(fatalMessageOf([] { parseTransferFunction(filterText("1", "0", "-1"), false); }),
             "Input past end");
-}
-
-// readTransferFunction in a folder of its own, as the current directory.
-class FilterFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tfiletest.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string readMessage(TransferFunction& filter) {
-    return fatalMessageOf([&] { readTransferFunction(filter, false); });
-  }
-
- private:
-  std::filesystem::path folder_, previous_;
-};
-
-TEST_F(FilterFile, ExactNameFirstThenAnyCase) {
-  TransferFunction filter;
-  write("tfile", filterText("0", "0", "5 6"));
-  EXPECT_EQ(readMessage(filter), "");
-  EXPECT_EQ(filter.freqScale, 6);
-  write("TFILE", filterText("0", "0", "7 8"));
-  EXPECT_EQ(readMessage(filter), "");
-  EXPECT_EQ(filter.freqScale, 8);
-}
-
-TEST_F(FilterFile, MissingFileIsNotFound) {
-  TransferFunction filter;
-  std::filesystem::create_directory("TFILE");
-  write("TFILE.TXT", filterText("0", "0", "5 6"));
-  EXPECT_EQ(readMessage(filter), "File not found");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/console.h"
-#include "common/testing.h"
+#include "common/console_testing.h"
 #include "common/tfile.h"
 #include "driver/driver.h"
 
@@ -81,7 +81,7 @@ class CircuitTest : public ChannelsAsText {
   // Forgets what the devices received; both channels back at the start of a line.
   void clearOutput() {
     screenOut.text.clear();
-    printerOut.text.clear();
+    printerOut.bytes.clear();
     screen().resetColumn();
     printer().resetColumn();
   }

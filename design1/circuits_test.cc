@@ -65,7 +65,7 @@ TEST_F(Design1CircuitsTest, EachSectionFormGetsItsCircuit) {
     EXPECT_EQ(circuitsDrawn(screenOut.text), c.drawn);
     if (c.drawn.empty()) {
       EXPECT_EQ(screenOut.text, "");
-      EXPECT_EQ(printerOut.text, "");
+      EXPECT_EQ(printerOut.text(), "");
     }
   }
 }
@@ -124,7 +124,7 @@ TEST_F(Design1CircuitsTest, PrinterPhaseWritesEachCircuitsBlock) {
       clearOutput();
       design1Circuits().designCircuits(c.section, filterWith(c.freqScale, printerFlag));
       EXPECT_EQ(screenOut.text, screenAlone);
-      EXPECT_EQ(printerOut.text, printerFlag == 1 ? c.printed : "");
+      EXPECT_EQ(printerOut.text(), printerFlag == 1 ? c.printed : "");
     }
   }
 }

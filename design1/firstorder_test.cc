@@ -65,7 +65,7 @@ TEST_F(FirstOrderTest, LowPassDrawsThenWritesItsValues) {
     showFirstOrderLowPass(firstOrderSection(0, c.N0, c.D0, c.K), filterWith(c.freqScale));
     EXPECT_EQ(screenOut.text, "\n" + joinLines(kLowPassDrawing) + c.values);
   }
-  EXPECT_EQ(printerOut.text, "");
+  EXPECT_EQ(printerOut.text(), "");
 }
 
 struct HighPassCase {
@@ -90,10 +90,10 @@ TEST_F(FirstOrderTest, HighPassValuesDependOnD0AndFreqScaleOnly) {
 TEST_F(FirstOrderTest, PrinterBlocks) {
   const SectionState lowPass = firstOrderSection(0, 1, 2, 0.5);
   printFirstOrderLowPassValues(lowPass, filterWith(4, 1));
-  EXPECT_EQ(printerOut.text, "R1=  40000 \nR2=  10000 \nC=  .0000125 \n");
+  EXPECT_EQ(printerOut.text(), "R1=  40000 \nR2=  10000 \nC=  .0000125 \n");
   clearOutput();
   printFirstOrderHighPassValues(firstOrderSection(1, 0, 4, 3), filterWith(2, 1));
-  EXPECT_EQ(printerOut.text, "R1=  25000 \n");
+  EXPECT_EQ(printerOut.text(), "R1=  25000 \n");
   EXPECT_EQ(screenOut.text, "");
 }
 

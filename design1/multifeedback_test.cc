@@ -115,7 +115,7 @@ TEST_F(MultipleFeedbackTest, DrawsThenWritesTheDesignedValues) {
     showMultipleFeedback(c.circuit, c.section, filterWith(c.freqScale), values);
     EXPECT_EQ(screenOut.text, "\n" + drawingOf(c.circuit) + c.values);
   }
-  EXPECT_EQ(printerOut.text, "");
+  EXPECT_EQ(printerOut.text(), "");
 }
 
 TEST_F(MultipleFeedbackTest, PrinterGetsAnEmptyLineAndTheSameValues) {
@@ -126,7 +126,7 @@ TEST_F(MultipleFeedbackTest, PrinterGetsAnEmptyLineAndTheSameValues) {
     const TransferFunction filter = filterWith(c.freqScale, 1);
     showMultipleFeedback(c.circuit, c.section, filter, values);
     printMultipleFeedbackValues(c.circuit, filter, values);
-    EXPECT_EQ(printerOut.text, "\n" + c.values);
+    EXPECT_EQ(printerOut.text(), "\n" + c.values);
   }
 }
 

@@ -124,9 +124,9 @@ TEST_F(TwinTTest, DrawsTheChosenVariantThenTheValueLines) {
     const std::string drawing =
         c.inputDivider ? joinLines(kInputDividerDrawing) : joinLines(kOutputAmplifierDrawing);
     EXPECT_EQ(screenOut.text, drawing + c.values);
-    EXPECT_EQ(printerOut.text, "");
+    EXPECT_EQ(printerOut.text(), "");
     printTwinTValues(c.section, values);
-    EXPECT_EQ(printerOut.text, c.printed);
+    EXPECT_EQ(printerOut.text(), c.printed);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/testing.h"
+#include "common/console_testing.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ TEST_F(BiquadTest, BlockIsTwoEmptyLinesAndTheSchematicWithItsValues) {
     SCOPED_TRACE(k + 9);
     EXPECT_EQ(lines[10 + k].size(), lengths[k]) << lines[10 + k];
   }
-  EXPECT_EQ(printerOut.text, "");
+  EXPECT_EQ(printerOut.text(), "");
 }
 
 TEST_F(BiquadTest, AValueLongerThanTheRestOfTheLineStartsANewLine) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/testing.h"
+#include "common/console_testing.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ TEST_F(Design2Circuits, ChoiceByTheSectionsCoefficients) {
     screenOut.text.clear();
     circuits.designCircuits(section, filter);
     EXPECT_EQ(circuitsShown(screenOut.text), row.shown) << screenOut.text;
-    EXPECT_EQ(printerOut.text, "");
+    EXPECT_EQ(printerOut.text(), "");
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/console.h"
 #include "common/progctl.h"
+#include "common/tfile_read.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/console.h"
-#include "common/testing.h"
+#include "common/console_testing.h"
 
 namespace {
 
@@ -370,7 +370,7 @@ TEST_F(DriverTest, HeaderOfTheExampleSection) {
   EXPECT_EQ(line.size(), 42u);
   EXPECT_EQ(screenOut.text, "<CLS>\nTHE  QUADRATIC FUNCTION IS \n\n" + line +
                                 std::string(22, ' ') + "Q=  .7071068 \n");
-  EXPECT_EQ(printerOut.text, "\nTHE QUADRATIC FUCTION IS \n\n" + line + std::string(22, ' ') +
+  EXPECT_EQ(printerOut.text(), "\nTHE QUADRATIC FUCTION IS \n\n" + line + std::string(22, ' ') +
                                  "Q=  .7071068 \n");
 }
 
@@ -404,7 +404,7 @@ TEST_F(DriverTest, HeaderRowsOnScreenAndPrinter) {
   for (const HeaderCase& c : kHeaderCases) {
     SCOPED_TRACE(c.what);
     screenOut.text.clear();
-    printerOut.text.clear();
+    printerOut.bytes.clear();
     const TransferFunction filter = filterOf(fieldsOf({1, 0, 0, 0, 0, 0, 1, c.F}));
     SectionState section;
     section.N2 = c.N2;
@@ -417,7 +417,7 @@ TEST_F(DriverTest, HeaderRowsOnScreenAndPrinter) {
     section.Q = c.Q;
     writeSectionHeader(section, filter);
     EXPECT_EQ(screenOut.text, std::string("<CLS>\nTHE  QUADRATIC FUNCTION IS \n\n") + c.screenLine);
-    EXPECT_EQ(printerOut.text, std::string("\nTHE QUADRATIC FUCTION IS \n\n") +
+    EXPECT_EQ(printerOut.text(), std::string("\nTHE QUADRATIC FUCTION IS \n\n") +
                                    (c.printerLine ? c.printerLine : c.screenLine));
   }
 }
@@ -438,11 +438,11 @@ TEST_F(DriverTest, HeadingOfAFilterInDomainTwo) {
     SCOPED_TRACE(testing::Message() << "printerFlag " << c.printerFlag << ", domainCode "
                                     << c.domainCode);
     screenOut.text.clear();
-    printerOut.text.clear();
+    printerOut.bytes.clear();
     TransferFunction filter = filterOf(fieldsOf({c.printerFlag, c.domainCode, 0, 0, 0, 0, 1, 1}));
     beginFilter(filter);
     EXPECT_EQ(screenOut.text, c.screen);
-    EXPECT_EQ(printerOut.text, c.printer);
+    EXPECT_EQ(printerOut.text(), c.printer);
   }
 }
 
@@ -459,9 +459,9 @@ TEST_F(DriverTest, OneSectionPassesHeaderCircuitsAndEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printerFlag);
     screenOut.text.clear();
-    printerOut.text.clear();
+    printerOut.bytes.clear();
     RecordingCircuits recording;
-    useKeysForTests("\r");
+    typeKeys("\r");
     const TransferFunction filter = filterOf(fieldsOf({c.printerFlag, 0, 0, 0, 2, 0, -1, 1,
                                                        -1, -1, 1, 1}));
     SectionState section;
@@ -470,7 +470,7 @@ TEST_F(DriverTest, OneSectionPassesHeaderCircuitsAndEnd) {
     EXPECT_EQ(screenOut.text, "<CLS>\nTHE  QUADRATIC FUNCTION IS \n\n" + header +
                                   std::string(64 - header.size(), ' ') + "Q=  .7071068 \n" +
                                   c.screenAfterHeader);
-    EXPECT_EQ(printerOut.text.empty(), c.printerFlag != 1);
+    EXPECT_EQ(printerOut.text().empty(), c.printerFlag != 1);
     // The circuits saw the section with its coefficients; the end of the section cleared them
     // and kept K and Q.
     ASSERT_EQ(recording.seen.size(), 1u);

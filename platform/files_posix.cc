@@ -1,7 +1,9 @@
 // Files on POSIX: DOS-style name lookup, whole-file reading and the results file.
 //
 // The results file is written to a temporary file that replaces the target only once complete.
-#include "platform/files.h"
+#include "platform/posix.h"
+
+#include "platform/posix_devices.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,20 +19,6 @@
 #include <vector>
 
 namespace platform {
-
-std::string_view messageOf(FileError error) {
-  switch (error) {
-    case FileError::None: return "";
-    case FileError::NotFound: return "File not found";
-    case FileError::BadFileName: return "Bad file name";
-    case FileError::TooManyFiles: return "Too many files";
-    case FileError::DiskFull: return "Disk full";
-    case FileError::WriteProtect: return "Disk Write Protect";
-    case FileError::NotReady: return "Disk not Ready";
-    case FileError::MediaError: return "Disk Media Error";
-  }
-  return "Disk Media Error";
-}
 
 FileError fileErrorOf(int osError) {
   switch (osError) {
@@ -326,5 +314,20 @@ void discardUnfinishedFiles() {
   unfinished = 0;
   unlinkat(unfinishedDirectoryFd, unfinishedName, 0);
 }
+
+std::optional<std::string> PosixFileSystem::findFile(std::string_view name) {
+  return platform::findFile(name);
+}
+FileError PosixFileSystem::readWholeFile(const std::string& name, std::string& contents) {
+  return platform::readWholeFile(name, contents);
+}
+FileError PosixFileSystem::openResultsFile(std::string_view name) {
+  return platform::openResultsFile(name);
+}
+FileError PosixFileSystem::writeResultsFile(std::string_view bytes) {
+  return platform::writeResultsFile(bytes);
+}
+FileError PosixFileSystem::closeResultsFile() { return platform::closeResultsFile(); }
+void PosixFileSystem::discardUnfinishedFiles() { platform::discardUnfinishedFiles(); }
 
 }  // namespace platform

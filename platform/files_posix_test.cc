@@ -1,5 +1,5 @@
 // Tests of the file layer in a scratch folder: name lookup, error mapping, the results file.
-#include "platform/files.h"
+#include "platform/posix.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -20,8 +20,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/posix.h"
-
 namespace platform {
 namespace {
 
@@ -30,26 +28,25 @@ namespace fs = std::filesystem;
 // The user and group that a test running as root becomes to see what an ordinary user sees.
 constexpr uid_t kNobody = 65534;
 
-TEST(FileErrors, OperatingSystemAnswersGiveTheSystemsReports) {
+TEST(FileErrors, OperatingSystemAnswersGiveTheSystemsFailures) {
   struct ErrorCase {
     int osError;
-    const char* report;
+    FileError error;
   };
   const ErrorCase cases[] = {
-      {ENOENT, "Bad file name"},      {ENOTDIR, "Bad file name"},
-      {EISDIR, "Bad file name"},      {ENAMETOOLONG, "Bad file name"},
-      {EILSEQ, "Bad file name"},      {EMFILE, "Too many files"},
-      {ENFILE, "Too many files"},     {ENOSPC, "Disk full"},
-      {EDQUOT, "Disk full"},          {EROFS, "Disk Write Protect"},
-      {EACCES, "Disk Write Protect"}, {EPERM, "Disk Write Protect"},
-      {ENXIO, "Disk not Ready"},      {ENODEV, "Disk not Ready"},
-      {EIO, "Disk Media Error"},      {EBADF, "Disk Media Error"},
+      {ENOENT, FileError::BadFileName},  {ENOTDIR, FileError::BadFileName},
+      {EISDIR, FileError::BadFileName},  {ENAMETOOLONG, FileError::BadFileName},
+      {EILSEQ, FileError::BadFileName},  {EMFILE, FileError::TooManyFiles},
+      {ENFILE, FileError::TooManyFiles}, {ENOSPC, FileError::DiskFull},
+      {EDQUOT, FileError::DiskFull},     {EROFS, FileError::WriteProtect},
+      {EACCES, FileError::WriteProtect}, {EPERM, FileError::WriteProtect},
+      {ENXIO, FileError::NotReady},      {ENODEV, FileError::NotReady},
+      {EIO, FileError::MediaError},      {EBADF, FileError::MediaError},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.osError);
-    EXPECT_EQ(messageOf(fileErrorOf(c.osError)), c.report);
+    EXPECT_EQ(fileErrorOf(c.osError), c.error);
   }
-  EXPECT_EQ(messageOf(FileError::NotFound), "File not found");
 }
 
 // Each test runs in a folder of its own as the current directory.

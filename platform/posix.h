@@ -3,6 +3,12 @@
 
 #include <signal.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
 namespace platform {
 
 // Terminal: standard input in non-canonical mode without echo while the program runs.
@@ -12,13 +18,9 @@ void setKeyboardMode();
 void restoreTerminal();
 void resumeKeyboardMode();
 
-// Screen: writes out what is buffered; false when standard output refuses it (nothing more is
-// written to it then).
-bool tryFlushScreen();
-
 // Signals: the handlers of the process, installed at start and again after a failed exec.
 void installSignalHandlers();
-// Every signal back to its default action, with an empty mask (before exec).
+// Every signal but the break back to its default action, with an empty mask (before exec).
 void defaultSignals();
 // The mask to wait for a key with: the break, blocked at all other times, gets through only
 // while the keyboard is waited for.
@@ -28,5 +30,17 @@ void markLineInput(bool open);
 // Each flag is cleared when taken.
 bool takeBreakFlag();
 bool takeResumedFlag();
+
+// Files: the failure that an operating-system error number stands for when a file is created
+// or written (a missing directory is a bad name there).
+FileError fileErrorOf(int osError);
+std::optional<std::string> findFile(std::string_view name);
+FileError readWholeFile(const std::string& name, std::string& contents);
+// One results file at a time, kept where the signal path finds it.
+FileError openResultsFile(std::string_view name);
+FileError writeResultsFile(std::string_view bytes);
+FileError closeResultsFile();
+// Safe to call from a signal handler.
+void discardUnfinishedFiles();
 
 }  // namespace platform

@@ -1,15 +1,12 @@
-// The process: start, every end, and the replacement by the next program.
-#include "platform/process.h"
+// The process: its start, its end, and the replacement by the next program.
+#include "platform/posix_devices.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/files.h"
 #include "platform/posix.h"
-#include "platform/printer.h"
-#include "platform/screen.h"
 
 namespace platform {
 namespace {
@@ -30,24 +27,15 @@ void openClosedStandardDescriptors() {
 
 }  // namespace
 
-void startProcess() {
+PosixDevices::ProcessStart::ProcessStart() {
   openClosedStandardDescriptors();
   installSignalHandlers();
   setKeyboardMode();
 }
 
-void exitProgram(int status) {
-  if (!tryFlushScreen()) status = 1;
-  closePrinter();
-  discardUnfinishedFiles();
-  restoreTerminal();
-  _exit(status);
-}
+PosixDevices::PosixDevices() = default;
 
-ExecFailure replaceProcess(const std::string& fileName) {
-  if (!tryFlushScreen()) exitProgram(1);
-  closePrinter();
-  restoreTerminal();
+ExecFailure PosixLoader::replaceProcess(const std::string& fileName) {
   defaultSignals();
   const std::string path = "./" + fileName;
   char* const argv[] = {const_cast<char*>(fileName.c_str()), nullptr};
@@ -57,5 +45,7 @@ ExecFailure replaceProcess(const std::string& fileName) {
   return error == E2BIG || error == ENOMEM ? ExecFailure::OutOfMemory
                                            : ExecFailure::NotExecutable;
 }
+
+void PosixLoader::endProcess(int status) { _exit(status); }
 
 }  // namespace platform

@@ -1,28 +1,19 @@
 // The screen on standard output: a buffer, the width rule and the clear.
-#include "platform/screen.h"
+#include "platform/posix_devices.h"
 
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
-
-#include "platform/posix.h"
-#include "platform/process.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t kFlushSize = 8192;
-
-std::string& buffer() {
-  static std::string bytes;
-  return bytes;
-}
-
-// Set once standard output has refused a write: nothing more is sent to it.
-bool screenLost = false;
+// The screen's full width, and the narrow one of a terminal with fewer columns.
+constexpr int kFullWidth = 80;
+constexpr int kNarrowWidth = 40;
 
 bool writeAll(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -42,38 +33,31 @@ bool writeAll(std::string_view bytes) {
 
 }  // namespace
 
-bool screenIsTerminal() {
-  static const bool terminal = isatty(STDOUT_FILENO) == 1;
-  return terminal;
-}
+PosixScreen::PosixScreen() : terminal_(isatty(STDOUT_FILENO) == 1) {}
 
-int screenWidth() {
+int PosixScreen::width() const {
   winsize size{};
-  if (screenIsTerminal() && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
-      size.ws_col < 80) {
-    return 40;
+  if (terminal_ && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      size.ws_col < kFullWidth) {
+    return kNarrowWidth;
   }
-  return 80;
+  return kFullWidth;
 }
 
-void writeScreen(std::string_view bytes) {
-  if (screenLost) return;
-  buffer().append(bytes);
-  if (buffer().size() >= kFlushSize) flushScreen();
+bool PosixScreen::write(std::string_view bytes) {
+  if (lost_) return false;
+  buffer_.append(bytes);
+  return buffer_.size() < kFlushSize || flush();
 }
 
-void clearScreen() { writeScreen(screenIsTerminal() ? "\x1b[H\x1b[2J" : "\f"); }
+bool PosixScreen::clear() { return write(terminal_ ? "\x1b[H\x1b[2J" : "\f"); }
 
-bool tryFlushScreen() {
-  if (screenLost) return false;
-  const bool written = writeAll(buffer());
-  buffer().clear();
-  screenLost = !written;
+bool PosixScreen::flush() {
+  if (lost_) return false;
+  const bool written = writeAll(buffer_);
+  buffer_.clear();
+  lost_ = !written;
   return written;
-}
-
-void flushScreen() {
-  if (!tryFlushScreen()) exitProgram(1);
 }
 
 }  // namespace platform

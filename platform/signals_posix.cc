@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/files.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 # Whole-program tests of the frame: channels, prompts, the break, errors, printer and chaining.
 add_executable(frameprobe ${CMAKE_CURRENT_SOURCE_DIR}/frameprobe.cc)
-target_link_libraries(frameprobe PRIVATE common)
+target_link_libraries(frameprobe PRIVATE common platform)
 
 add_library(frame_session STATIC ${CMAKE_CURRENT_SOURCE_DIR}/frame_session.cc)
 target_link_libraries(frame_session PUBLIC program_run)

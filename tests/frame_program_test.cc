@@ -243,22 +243,6 @@ TEST(FramePrinter, AnOpenLineThatCannotBePrintedIsReportedBeforeTheEnd) {
   }
 }
 
-TEST(FramePrinter, APrinterThatStopsTakingCharactersTimesOutAfterFiveSeconds) {
-  ScratchDir dir;
-  const std::string fifo = dir.pathOf("fifo");
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
-  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // held open, never read
-  ASSERT_GE(reader, 0);
-  const auto start = std::chrono::steady_clock::now();
-  const RunResult run = probe(dir, {"pfill:3000"}, "", withEnv("LPT1", fifo));
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
-  close(reader);
-  EXPECT_EQ(withoutAddress(run.out), "\f" + report("Device Timeout")) << visible(run.out);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_GE(seconds.count(), 5.0);
-  EXPECT_LT(seconds.count(), 15.0);
-}
-
 TEST(FramePrinter, APrinterWhoseReaderGoesAwayIsAFault) {
   ScratchDir dir;
   const std::string fifo = dir.pathOf("fifo");

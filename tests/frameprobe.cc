@@ -17,6 +17,7 @@
 #include "common/console.h"
 #include "common/fatal.h"
 #include "common/progctl.h"
+#include "platform/posix_devices.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ const std::map<std::string, Step>& steps() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  startUp();
+  platform::PosixDevices posix;
+  startUp(posix.devices());
   for (int i = 1; i < argc; ++i) {
     const std::string step = argv[i];
     const std::size_t colon = step.find(':');

@@ -1,0 +1,183 @@
+// Stand-ins for the devices in tests: a clock that moves only when told, a screen and a printer
+// that keep what they get, keys on a script, a folder in memory, and a loader that throws.
+#pragma once
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/clock.h"
+#include "platform/devices.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/loader.h"
+#include "platform/printer.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+class FakeClock : public Clock {
+ public:
+  TimePoint now() override { return now_; }
+  void advance(Milliseconds step) { now_ += step; }
+  // The time since the clock was made.
+  Milliseconds elapsed() const {
+    return std::chrono::duration_cast<Milliseconds>(now_ - TimePoint{});
+  }
+
+ private:
+  TimePoint now_{};
+};
+
+// Keeps what is written, a clear shown as "<CLS>". A screen told to refuse refuses every
+// write, clear and flush from then on.
+class FakeScreen : public Screen {
+ public:
+  bool isTerminal() const override { return terminal; }
+  int width() const override { return columns; }
+  bool write(std::string_view bytes) override;
+  bool clear() override;
+  bool flush() override;
+
+  bool terminal = false;
+  int columns = 80;
+  bool refuse = false;
+  std::string text;
+  int flushes = 0;
+};
+
+// Keys on a script of the fake clock: bytes, breaks and continues, each arriving at its time
+// (counted from the clock's start; the script in order of time).
+class ScriptedKeyPort : public KeyPort {
+ public:
+  ScriptedKeyPort(FakeClock& clock, bool terminal) : clock_(clock), terminal_(terminal) {}
+
+  void type(std::string_view bytes, Milliseconds at = Milliseconds(0));
+  // Ctrl-C: the break, and the terminal's flush of a byte that has arrived but is unread.
+  void pressBreak(Milliseconds at);
+  // A byte that the wait wakes for and a Ctrl-C then takes away before it is read.
+  void typeTakenByBreak(unsigned char byte, Milliseconds at);
+  // A stop and continue of the program.
+  void continueAfterStop(Milliseconds at);
+
+  bool isTerminal() const override { return terminal_; }
+  Wait wait(std::optional<Milliseconds> limit) override;
+  Read read(unsigned char& byte) override;
+  bool takeBreak() override;
+  bool takeResumed() override;
+  void markLineInput(bool open) override;
+  void restoreTerminal() override { restored = true; }
+
+  bool restored = false;
+
+ private:
+  enum class Kind { Byte, Break, TakenByBreak, Continue };
+  struct Arrival {
+    Milliseconds at;
+    Kind kind;
+    unsigned char byte = 0;
+  };
+  bool due() const;
+
+  FakeClock& clock_;
+  bool terminal_;
+  std::deque<Arrival> script_;
+  bool breakPending_ = false;
+  bool resumed_ = false;
+  bool lineOpen_ = false;
+};
+
+// Keeps the printed bytes. A status set in `failWith` is answered by the next write or flush.
+class FakePrinter : public Printer {
+ public:
+  PrinterStatus write(std::string_view bytes) override;
+  PrinterStatus flush() override;
+  void close() override { closed = true; }
+
+  // The bytes as lines: each "\r\n" shown as "\n", a lone "\r" as "<CR>", a lone "\n" as "<LF>".
+  std::string text() const;
+
+  std::string bytes;
+  PrinterStatus failWith = PrinterStatus::Ready;
+  int flushes = 0;
+  bool closed = false;
+};
+
+// A printer port that takes `capacity` bytes and then no more; its waits pass on the clock.
+class StalledPrinterPort : public PrinterPort {
+ public:
+  StalledPrinterPort(FakeClock& clock, std::size_t capacity) : clock_(clock), room_(capacity) {}
+  bool open() override { return true; }
+  Sent send(std::string_view bytes) override;
+  void awaitReady(Milliseconds limit) override { clock_.advance(limit); }
+  void close() override {}
+
+  std::string taken;
+
+ private:
+  FakeClock& clock_;
+  std::size_t room_;
+};
+
+// Files in memory, found by their exact names. The results file is kept in `files` once
+// closed; an error set for a step is answered by that step.
+class FakeFileSystem : public FileSystem {
+ public:
+  std::optional<std::string> findFile(std::string_view name) override;
+  FileError readWholeFile(const std::string& name, std::string& contents) override;
+  FileError openResultsFile(std::string_view name) override;
+  FileError writeResultsFile(std::string_view bytes) override;
+  FileError closeResultsFile() override;
+  void discardUnfinishedFiles() override;
+
+  std::map<std::string, std::string> files;
+  FileError failOpen = FileError::None, failWrite = FileError::None,
+            failClose = FileError::None, failRead = FileError::None;
+  bool discarded = false;
+
+ private:
+  std::optional<std::string> resultsName_;
+  std::string resultsBytes_;
+};
+
+// What a fake loader's exit throws.
+struct ProgramEnded {
+  int status;
+};
+// What a fake loader throws for a program that starts.
+struct ProgramReplaced {
+  std::string fileName;
+};
+
+// Starts the program unless `failWith` is set; ends by throwing.
+class FakeLoader : public Loader {
+ public:
+  ExecFailure replaceProcess(const std::string& fileName) override;
+
+  std::optional<ExecFailure> failWith;
+  std::string attempted;
+
+ protected:
+  void endProcess(int status) override;
+};
+
+// One set of stand-ins: the screen and printer keep text, keys come from the script on the
+// clock (a pipe unless made a terminal), the files are in memory.
+struct FakeDevices {
+  explicit FakeDevices(bool terminal = false) : keyPort(clock, terminal) {}
+  Devices devices() { return {screen, keyboard, printer, files, loader}; }
+
+  FakeClock clock;
+  FakeScreen screen;
+  ScriptedKeyPort keyPort;
+  PortKeyboard keyboard{keyPort, clock};
+  FakePrinter printer;
+  FakeFileSystem files;
+  FakeLoader loader;
+};
+
+}  // namespace platform

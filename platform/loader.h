@@ -1,0 +1,28 @@
+// The program loader: the next program in place of this one, and the end of the process.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+
+enum class ExecFailure { OutOfMemory, NotExecutable };
+
+class Loader {
+ public:
+  virtual ~Loader() = default;
+  // Replaces the process with "./" + `fileName` (that name its only argument, the environment
+  // unchanged, the signals at their default actions). Returns only when that fails.
+  virtual ExecFailure replaceProcess(const std::string& fileName) = 0;
+  // Ends the process with `status`; the devices are closed before.
+  [[noreturn]] void exit(int status) {
+    endProcess(status);
+    std::abort();  // an implementation that returns is a fault: stop at once
+  }
+
+ protected:
+  // Does not return: the process ends, or a stand-in throws.
+  virtual void endProcess(int status) = 0;
+};
+
+}  // namespace platform
