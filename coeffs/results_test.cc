@@ -1,11 +1,16 @@
-// Tests of the results file layout.
+// Tests of the results file: its layout, and saving it through the file system.
 #include "coeffs/results.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "common/console_testing.h"
+
 namespace {
+
+using platform::FileError;
+using platform::FakeFileSystem;
 
 // A filter from the text of a filter file, with the ten further numbers; the ninth is the gain.
 TransferFunction filterOf(const std::string& header, const std::string& lists,
@@ -62,6 +67,55 @@ TEST(ResultsFile, NumbersInDoublePrecision) {
             "NOTEOF\r\n 1.234567890123457D+16 \r\n"
             "-1D-17 \r\n 0 \r\n"
             "\x1a");
+}
+
+const std::string kSavePrompt =
+    "IF YOU WISH TO SAVE THE RESULTS IN A FILE, TYPE FILENAME OR HIT RETURN ? ";
+
+using SaveResults = ChannelsAsText;
+
+TEST_F(SaveResults, TheFileHoldsTheResultsAndAnEmptyAnswerSavesNothing) {
+  const TransferFunction filter = filterOf("0 0 0 0 2 0", "-1,1\r\n-1,-1", "1");
+  typeKeys("\rR\r");
+  saveResults(filter, buildNumerator(filter), buildDenominator(filter));
+  EXPECT_TRUE(fakes.files.files.empty());
+  saveResults(filter, buildNumerator(filter), buildDenominator(filter));
+  EXPECT_EQ(fakes.files.files["R"], resultsOf(filter));
+  EXPECT_EQ(screenOut.text, kSavePrompt + "\n" + kSavePrompt + "R\n\n");
+}
+
+// What the disk answers at each step is the report; a failure found when the file is opened
+// comes before the empty line, one in writing or closing after it. No file is left.
+TEST_F(SaveResults, EachDiskFailureIsReportedAndLeavesNoFile) {
+  struct Case {
+    FileError FakeFileSystem::*step;
+    FileError error;
+    const char* report;
+    const char* screenAfterAnswer;
+  };
+  const Case cases[] = {
+      {&FakeFileSystem::failOpen, FileError::BadFileName, "Bad file name", "\n"},
+      {&FakeFileSystem::failOpen, FileError::WriteProtect, "Disk Write Protect", "\n"},
+      {&FakeFileSystem::failOpen, FileError::NotReady, "Disk not Ready", "\n"},
+      {&FakeFileSystem::failOpen, FileError::TooManyFiles, "Too many files", "\n"},
+      {&FakeFileSystem::failWrite, FileError::DiskFull, "Disk full", "\n\n"},
+      {&FakeFileSystem::failClose, FileError::DiskFull, "Disk full", "\n\n"},
+      {&FakeFileSystem::failClose, FileError::MediaError, "Disk Media Error", "\n\n"},
+  };
+  const TransferFunction filter = filterOf("0 0 0 0 2 0", "-1,1\r\n-1,-1", "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    fakes.files = FakeFileSystem{};
+    fakes.files.*c.step = c.error;
+    screenOut.text.clear();
+    typeKeys("R\r");
+    EXPECT_EQ(fatalMessageOf([&] {
+                saveResults(filter, buildNumerator(filter), buildDenominator(filter));
+              }),
+              c.report);
+    EXPECT_TRUE(fakes.files.files.empty());
+    EXPECT_EQ(screenOut.text, kSavePrompt + "R" + c.screenAfterAnswer);
+  }
 }
 
 }  // namespace

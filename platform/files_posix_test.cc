@@ -129,20 +129,25 @@ TEST_F(ResultsFileTarget, NamesThatCannotBeAFileAreRefusedBeforeAnythingIsCreate
   write("plain", "");
   fs::create_symlink("folder", "linkToFolder");
   fs::create_symlink("loop", "loop");
-  // A block device node of the scratch folder, never opened.
-  ASSERT_EQ(mknod("block", S_IFBLK | 0600, makedev(7, 200)), 0)
-      << "cannot make a device node (needs root): " << std::strerror(errno);
-  const std::string names[] = {"folder", "folder/", ".", "pipe", "socket", "block", "linkToFolder",
-                                 "missing/RESULTS", "plain/RESULTS", "missing/", "loop",
-                                 std::string(300, 'A'), std::string("A\0B", 3)};
+  const std::string names[] = {"folder", "folder/", ".", "pipe", "socket", "linkToFolder",
+                               "missing/RESULTS", "plain/RESULTS", "missing/", "loop",
+                               std::string(300, 'A'), std::string("A\0B", 3)};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(openResultsFile(name), FileError::BadFileName);
   }
   close(socketFd);
-  EXPECT_EQ(listing(), "block folder linkToFolder loop pipe plain socket");
-  EXPECT_TRUE(fs::is_block_file("block"));
+  EXPECT_EQ(listing(), "folder linkToFolder loop pipe plain socket");
   EXPECT_EQ(listing("folder"), "");
+}
+
+// A block device node of the scratch folder, never opened.
+TEST_F(ResultsFileTarget, BlockDeviceIsNoResultsFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a block device node needs root";
+  ASSERT_EQ(mknod("block", S_IFBLK | 0600, makedev(7, 200)), 0) << std::strerror(errno);
+  EXPECT_EQ(openResultsFile("block"), FileError::BadFileName);
+  EXPECT_EQ(listing(), "block");
+  EXPECT_TRUE(fs::is_block_file("block"));
 }
 
 TEST_F(ResultsFileTarget, NewFileTakesTheUsualModeAndExistingFileKeepsItsOwn) {
@@ -220,13 +225,12 @@ TEST_F(ResultsFileTarget, FolderWithoutReadPermissionTakesTheFile) {
   EXPECT_EQ(read("dropbox/RESULTS"), "abc");
 }
 
-// A device node of the scratch folder with the null device's numbers, so that a fault in this
-// path can never touch the machine's own devices.
+// The null device, reached through a link of the scratch folder: nothing of the folder is
+// replaced, and nothing the machine keeps can be touched.
 TEST_F(ResultsFileTarget, CharacterDeviceIsWrittenDirectly) {
-  ASSERT_EQ(mknod("null", S_IFCHR | 0666, makedev(1, 3)), 0)
-      << "cannot make a device node (needs root): " << std::strerror(errno);
+  fs::create_symlink("/dev/null", "null");
   EXPECT_EQ(save("null", "anything"), FileError::None);
-  EXPECT_TRUE(fs::is_character_file("null"));
+  EXPECT_TRUE(fs::is_symlink("null"));
   EXPECT_EQ(listing(), "null");
 }
 

@@ -1,5 +1,7 @@
-// coeffs writing its results file onto a full or a read-only disk: a small tmpfs mounted in a
-// mount namespace of its own (unshare -m, as root), so the host's file systems are untouched.
+// coeffs writing its results file onto a real full or read-only disk: a small tmpfs mounted in
+// a mount namespace of its own (unshare -m, as root), so the host's file systems are untouched.
+// Every report of the disk is tested without root on a stand-in file system beside the
+// results file's code; this is the one run on real disks.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -65,6 +67,9 @@ TEST(CoeffsDisk, FullOrWriteProtectedDiskLeavesTheDiskAsItWas) {
       {"read-only disk, new file", "8k", "printf kept > d/R && mount -o remount,ro d", "d/NEW",
        "\n\nDisk Write Protect", "R"},
   };
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "mounting a full or read-only disk needs root (unshare -m and mount)";
+  }
   const std::string unshare = unshareProgram();
   ASSERT_FALSE(unshare.empty()) << "these tests need unshare (util-linux)";
   for (const auto& c : cases) {
