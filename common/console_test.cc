@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -146,6 +147,27 @@ TEST_F(ConsoleTest, TypedTextWrapsAtTheWidthAndInsertModeStartsOff) {
   EXPECT_EQ(promptLine("P"), x(80));
   EXPECT_EQ(promptLine("Q"), "aX");
   EXPECT_EQ(screenOut.text, "P? " + x(77) + "\nxxx\nQ? aX\n");
+}
+
+// On a terminal a lone Esc waits a moment for the "[" that would open a sequence: within the
+// wait ESC [ D is the left arrow; after it the Esc has erased the line and "[" is typed text.
+TEST_F(ConsoleTest, ALoneEscThenABracketInsideTheWaitOrAfterIt) {
+  struct Case {
+    std::chrono::milliseconds bracketAt;
+    std::string item;
+  };
+  const Case cases[] = {
+      {.bracketAt = std::chrono::milliseconds(10), .item = "abX"},
+      {.bracketAt = platform::kEscapeWait + std::chrono::milliseconds(10), .item = "[DX"},
+  };
+  fakes.keyPort.terminal = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bracketAt.count());
+    const auto start = fakes.clock.elapsed();
+    fakes.keyPort.type("abc\x1b", start);
+    fakes.keyPort.type("[DX\r", start + c.bracketAt);
+    EXPECT_EQ(promptLine("P"), c.item);
+  }
 }
 
 TEST_F(ConsoleTest, SingleItemsAreRangeChecked) {

@@ -62,7 +62,7 @@ KeyPort::Wait ScriptedKeyPort::wait(std::optional<Milliseconds> limit) {
 }
 
 KeyPort::Read ScriptedKeyPort::read(unsigned char& byte) {
-  if (!due()) return terminal_ ? Read::Nothing : Read::End;
+  if (!due()) return terminal ? Read::Nothing : Read::End;
   const Arrival arrival = script_.front();
   if (arrival.kind == Kind::TakenByBreak) {
     script_.pop_front();

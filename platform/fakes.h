@@ -54,7 +54,7 @@ class FakeScreen : public Screen {
 // (counted from the clock's start; the script in order of time).
 class ScriptedKeyPort : public KeyPort {
  public:
-  ScriptedKeyPort(FakeClock& clock, bool terminal) : clock_(clock), terminal_(terminal) {}
+  explicit ScriptedKeyPort(FakeClock& clock) : clock_(clock) {}
 
   void type(std::string_view bytes, Milliseconds at = Milliseconds(0));
   // Ctrl-C: the break, and the terminal's flush of a byte that has arrived but is unread.
@@ -64,7 +64,7 @@ class ScriptedKeyPort : public KeyPort {
   // A stop and continue of the program.
   void continueAfterStop(Milliseconds at);
 
-  bool isTerminal() const override { return terminal_; }
+  bool isTerminal() const override { return terminal; }
   Wait wait(std::optional<Milliseconds> limit) override;
   Read read(unsigned char& byte) override;
   bool takeBreak() override;
@@ -72,6 +72,7 @@ class ScriptedKeyPort : public KeyPort {
   void markLineInput(bool open) override;
   void restoreTerminal() override { restored = true; }
 
+  bool terminal = false;
   bool restored = false;
 
  private:
@@ -84,7 +85,6 @@ class ScriptedKeyPort : public KeyPort {
   bool due() const;
 
   FakeClock& clock_;
-  bool terminal_;
   std::deque<Arrival> script_;
   bool breakPending_ = false;
   bool resumed_ = false;
@@ -168,12 +168,11 @@ class FakeLoader : public Loader {
 // One set of stand-ins: the screen and printer keep text, keys come from the script on the
 // clock (a pipe unless made a terminal), the files are in memory.
 struct FakeDevices {
-  explicit FakeDevices(bool terminal = false) : keyPort(clock, terminal) {}
   Devices devices() { return {screen, keyboard, printer, files, loader}; }
 
   FakeClock clock;
   FakeScreen screen;
-  ScriptedKeyPort keyPort;
+  ScriptedKeyPort keyPort{clock};
   PortKeyboard keyboard{keyPort, clock};
   FakePrinter printer;
   FakeFileSystem files;

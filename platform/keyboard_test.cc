@@ -12,7 +12,8 @@ using std::chrono::milliseconds;
 
 TEST(PortKeyboard, ABytePassesAndTheEndOfTheScriptIsTheEnd) {
   FakeClock clock;
-  ScriptedKeyPort port(clock, false);
+  ScriptedKeyPort port(clock);
+  port.terminal = false;
   PortKeyboard keyboard(port, clock);
   port.type("a", milliseconds(500));
   const KeyboardInput input = keyboard.read(false);
@@ -25,7 +26,8 @@ TEST(PortKeyboard, ABytePassesAndTheEndOfTheScriptIsTheEnd) {
 // is read, and the break must come at once rather than a wait for a byte that is gone.
 TEST(PortKeyboard, ABreakThatTakesTheAwaitedByteIsTheBreak) {
   FakeClock clock;
-  ScriptedKeyPort port(clock, true);
+  ScriptedKeyPort port(clock);
+  port.terminal = true;
   PortKeyboard keyboard(port, clock);
   port.typeTakenByBreak('\r', milliseconds(10));
   port.type("x", milliseconds(1000));
@@ -53,7 +55,8 @@ TEST(PortKeyboard, AfterALoneEscOnlyATerminalWaitIsTimed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.next.count());
     FakeClock clock;
-    ScriptedKeyPort port(clock, c.terminal);
+    ScriptedKeyPort port(clock);
+    port.terminal = c.terminal;
     PortKeyboard keyboard(port, clock);
     port.type("[", c.next);
     EXPECT_EQ(keyboard.read(true).event, c.event);
@@ -63,7 +66,8 @@ TEST(PortKeyboard, AfterALoneEscOnlyATerminalWaitIsTimed) {
 
 TEST(PortKeyboard, AContinueAsksForARedrawOnlyWhileALineIsTyped) {
   FakeClock clock;
-  ScriptedKeyPort port(clock, true);
+  ScriptedKeyPort port(clock);
+  port.terminal = true;
   PortKeyboard keyboard(port, clock);
   port.continueAfterStop(milliseconds(1));
   port.type("a", milliseconds(2));

@@ -1,0 +1,132 @@
+// Tests of start-up, the ends and the hand-over on stand-in devices: the fatal report, the
+// break, a refused screen, the next program.
+#include "common/progctl.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "common/console_testing.h"
+#include "common/fatal.h"
+#include "common/reports.h"
+
+namespace {
+
+using platform::ExecFailure;
+using platform::ProgramEnded;
+using platform::ProgramReplaced;
+
+class ProgramControl : public ChannelsAsText {
+ protected:
+  void SetUp() override { startUp(fakes.devices()); }
+  void TearDown() override { setFatalErrorHandler(throwFatalError); }
+
+  // The status the program ends with; the devices must be closed by then.
+  int statusOf(const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const ProgramEnded& end) {
+      EXPECT_TRUE(fakes.printer.closed);
+      EXPECT_TRUE(fakes.files.discarded);
+      EXPECT_TRUE(fakes.keyPort.restored);
+      return end.status;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+  }
+
+  // The screen with the report's address written as HHHH:HHHH.
+  std::string screenWithoutAddress() const {
+    std::string text = screenOut.text;
+    const std::string marker = " at address ";
+    const auto at = text.find(marker);
+    if (at != std::string::npos) text.replace(at + marker.size(), 9, "HHHH:HHHH");
+    return text;
+  }
+};
+
+TEST_F(ProgramControl, StartUpClearsTheScreenAndTakesItsWidth) {
+  fakes.screen.columns = 40;
+  screenOut.text.clear();
+  startUp(fakes.devices());
+  EXPECT_EQ(screenOut.text, "<CLS>");
+  EXPECT_EQ(screen().width(), 40);
+  EXPECT_EQ(printer().width(), 80);
+}
+
+TEST_F(ProgramControl, AFatalErrorIsReportedWithItsAddressAndEndsWithStatusOne) {
+  printItem(screen(), "text");
+  EXPECT_EQ(statusOf([] { fatalError("Overflow"); }), 1);
+  EXPECT_EQ(screenWithoutAddress(), "<CLS>text\nOverflow at address HHHH:HHHH\n");
+}
+
+TEST_F(ProgramControl, TheNormalEndSendsTheOpenPrinterLine) {
+  printItem(printer(), "open");
+  EXPECT_EQ(statusOf(endProgram), 0);
+  EXPECT_EQ(printerOut.text(), "open");
+  EXPECT_GE(fakes.printer.flushes, 1);
+  EXPECT_EQ(screenOut.text, "<CLS>\n");
+}
+
+TEST_F(ProgramControl, ABreakAtAPromptEndsWithItsStatus) {
+  fakes.keyPort.type("ab");
+  fakes.keyPort.pressBreak(std::chrono::milliseconds(5));
+  EXPECT_EQ(statusOf([] { promptLine("X"); }), kBreakStatus);
+  EXPECT_EQ(screenOut.text, "<CLS>X? \n*Break*\n");  // from a pipe the text is not echoed
+}
+
+TEST_F(ProgramControl, AScreenThatRefusesOutputEndsWithStatusOneAndNoReport) {
+  fakes.screen.refuse = true;
+  EXPECT_EQ(statusOf([] { printItem(screen(), "lost", Then::LineEnd); }), 1);
+  EXPECT_EQ(screenOut.text, "<CLS>");
+}
+
+TEST_F(ProgramControl, APrinterFaultIsReported) {
+  fakes.printer.failWith = platform::PrinterStatus::OutOfPaper;
+  EXPECT_EQ(statusOf([] { printItem(printer(), "x", Then::LineEnd); }), 1);
+  EXPECT_EQ(screenWithoutAddress(), "<CLS>\nOut of Paper at address HHHH:HHHH\n");
+}
+
+TEST_F(ProgramControl, TheNextProgramStartsWithEverythingClosed) {
+  fakes.files.files["QR.EXE"] = "";
+  printItem(printer(), "open");
+  try {
+    startProgram("qr");
+    ADD_FAILURE() << "the next program did not start";
+  } catch (const ProgramReplaced& next) {
+    EXPECT_EQ(next.fileName, "QR.EXE");
+  }
+  EXPECT_EQ(printerOut.text(), "open");
+  EXPECT_TRUE(fakes.printer.closed);
+  EXPECT_TRUE(fakes.keyPort.restored);
+  EXPECT_GE(fakes.screen.flushes, 1);
+  EXPECT_EQ(screenOut.text, "<CLS>\n");
+}
+
+TEST_F(ProgramControl, ANextProgramThatCannotStart) {
+  struct Case {
+    const char* name;
+    bool present;
+    std::optional<ExecFailure> failure;
+    const char* screen;
+  };
+  const Case cases[] = {
+      {"missing", false, std::nullopt, "<CLS>\nFile not found at address HHHH:HHHH\n"},
+      {"no memory", true, ExecFailure::OutOfMemory,
+       "<CLS>\n\nOut of memory at address HHHH:HHHH\n"},
+      {"not a program", true, ExecFailure::NotExecutable, "<CLS>\n\nError in EXE file\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes.files = platform::FakeFileSystem{};
+    if (c.present) fakes.files.files["QR.EXE"] = "";
+    fakes.loader.failWith = c.failure;
+    screenOut.text.clear();
+    startUp(fakes.devices());
+    EXPECT_EQ(statusOf([] { startProgram("QR"); }), 1);
+    EXPECT_EQ(screenWithoutAddress(), c.screen);
+  }
+}
+
+}  // namespace
