@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <complex>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,72 @@ TEST(Expansion, NumeratorAndDenominatorOfRootLists) {
       expectCoefficients(buildDenominator(filter), c.denominatorRe, c.denominatorIm);
     }
   }
+}
+
+// The product of the factors (x + (-re + j im)) in long double, one factor at a time: a second
+// multiplication, with other roundings, to check the expansion against.
+std::vector<std::complex<long double>> longDoubleProduct(const std::vector<Root>& roots) {
+  std::vector<std::complex<long double>> c{1};
+  for (const Root& root : roots) {
+    const std::complex<long double> r(-static_cast<long double>(root.re), root.im);
+    std::vector<std::complex<long double>> next(c.size() + 1);
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      next[k] += r * c[k];
+      next[k + 1] += c[k];
+    }
+    c = next;
+  }
+  return c;
+}
+
+// Four to six roots with a root off the axis in every position, alone and in conjugate pairs
+// split apart: each coefficient as the long-double product gives it, to a few units of the
+// last place of the largest.
+TEST(Expansion, ComplexRootsInEveryPositionAgreeWithALongDoubleProduct) {
+  const std::vector<Root> axis{{-0.5, 0}, {1.25, 0}, {-2, 0}, {3.5, 0}, {-0.75, 0}, {1.5, 0}};
+  std::vector<std::vector<Root>> lists;
+  for (std::size_t n = 4; n <= 6; ++n) {
+    for (std::size_t p = 0; p < n; ++p) {
+      std::vector<Root> roots(axis.begin(), axis.begin() + static_cast<long>(n));
+      roots[p] = {-0.3 * static_cast<double>(p + 1), 0.7 + 0.1 * static_cast<double>(p)};
+      lists.push_back(roots);
+      roots[(p + 2) % n] = {roots[p].re, -roots[p].im};
+      lists.push_back(roots);
+    }
+  }
+  lists.push_back({{-1, 1}, {-2, 1}, {-1, -1}, {-2, -1}});
+  lists.push_back({{0.2, 1.1}, {-0.4, 2.3}, {1.7, -0.6}, {-3, 0.25}, {0.9, -1.4}});
+  for (const std::vector<Root>& roots : lists) {
+    const ComplexPolynomial p = buildDenominator(filterWith({}, roots, 1));
+    const std::vector<std::complex<long double>> expected = longDoubleProduct(roots);
+    ASSERT_EQ(p.count, static_cast<int>(expected.size()));
+    long double largest = 0;
+    for (const auto& c : expected) largest = std::max(largest, std::abs(c));
+    const long double tolerance = 8 * largest * std::numeric_limits<double>::epsilon();
+    for (int k = 0; k < p.count; ++k) {
+      SCOPED_TRACE("c(" + std::to_string(k) + ") of " + std::to_string(roots.size()) +
+                   " roots, the first " + std::to_string(roots[0].re) + "," +
+                   std::to_string(roots[0].im));
+      EXPECT_NEAR(p.re[k].value(), static_cast<double>(expected[k].real()),
+                  static_cast<double>(tolerance));
+      EXPECT_NEAR(p.im[k].value(), static_cast<double>(expected[k].imag()),
+                  static_cast<double>(tolerance));
+    }
+  }
+}
+
+// (s^2 + 2s + 2)(s^2 + 4s + 5) in every order of its four roots: small whole numbers, exact.
+TEST(Expansion, TwoPairsInAnyOrderMultiplyOutExactly) {
+  std::vector<Root> roots{{-2, -1}, {-2, 1}, {-1, -1}, {-1, 1}};
+  std::sort(roots.begin(), roots.end(), [](Root a, Root b) {
+    return std::pair(a.re, a.im) < std::pair(b.re, b.im);
+  });
+  do {
+    SCOPED_TRACE(std::to_string(roots[0].re) + "," + std::to_string(roots[0].im) + " first");
+    expectCoefficients(buildDenominator(filterWith({}, roots, 1)), {10, 18, 15, 6, 1}, {});
+  } while (std::next_permutation(roots.begin(), roots.end(), [](Root a, Root b) {
+    return std::pair(a.re, a.im) < std::pair(b.re, b.im);
+  }));
 }
 
 TEST(Expansion, FullListOfRoots) {

@@ -130,6 +130,51 @@ TEST_F(TwinTTest, DrawsTheChosenVariantThenTheValueLines) {
   }
 }
 
+// Expected values formed apart from the program, each operation rounded in double precision in
+// the grouping of the formulas (the loop gain and the amplifier's 1 - k and k - 1 reduced to
+// single precision first); the screen's single precision would hide a wrong last bit.
+TEST_F(TwinTTest, ValuesToTheLastBitOfDoublePrecision) {
+  const struct {
+    const char* name;
+    double N2, N0, D1, D0, K;
+    double R1, R2, R3, R4, R5, R6, R7, C1, C2, C3, C4, loopGain, hfGain, RB;
+  } cases[] = {
+      {.name = "k > 1, input divider",
+       .N2 = 1.3, .N0 = 0.77, .D1 = 0.41, .D0 = 1.7, .K = 0.9,
+       .R1 = 0x1.4a4046ed29012p+0, .R2 = 0x1.4a4046ed29012p+1, .R3 = 0x1.32d6f132d6f13p-2,
+       .R4 = 0x1.5931cf5931cf5p+0, .R5 = 1, .R6 = 0x1.28e3a2p+2, .R7 = 0,
+       .C1 = 0x1.c898ad2134e85p-1, .C2 = 0x1.95dd0babbd404p-3, .C3 = 0x1.b4d48f786d5a5p+0,
+       .C4 = 0x1.b4d48f786d5a5p-1, .loopGain = 0x1.68e3a2p+2, .hfGain = 0x1.0ba3a91b7d6c3p+2,
+       .RB = 0x1.c871e54d55355p+10},
+      {.name = "k <= 1, output amplifier",
+       .N2 = 0.8, .N0 = 9.3, .D1 = 1.6, .D0 = 1.3, .K = 1.7,
+       .R1 = 0x1.7b810262bad0dp-2, .R2 = 0x1.7b810262bad0dp-1, .R3 = 0x1.1acdacdacdacep+1,
+       .R4 = 0x1.02a08f61d89d9p+3, .R5 = 1E10, .R6 = 0, .R7 = 0x1.dc3698a276277p+0,
+       .C1 = 0x1.c65facf50087ap+1, .C2 = 0x1.93e3446800788p-1, .C3 = 0x1.0efee393685e0p-2,
+       .C4 = 0x1.0efee393685e0p-3, .loopGain = 0x1.a03466p-1, .hfGain = 0x1.4ee5558a269f4p-4,
+       .RB = 0x1.2ca1e6d2e7086p+8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Components v;
+    showTwinT(quadraticSection(c.N2, 0, c.N0, c.D1, c.D0, c.K), filterWith(1), v);
+    const struct {
+      const char* name;
+      Real value;
+      double expected;
+    } checks[] = {
+        {"R1", v.R1, c.R1}, {"R2", v.R2, c.R2}, {"R3", v.R3, c.R3}, {"R4", v.R4, c.R4},
+        {"R5", v.R5, c.R5}, {"R6", v.R6, c.R6}, {"R7", v.R7, c.R7}, {"C1", v.C1, c.C1},
+        {"C2", v.C2, c.C2}, {"C3", v.C3, c.C3}, {"C4", v.C4, c.C4},
+        {"k", v.loopGain, c.loopGain}, {"G", v.hfGain, c.hfGain}, {"RB", v.RB, c.RB},
+    };
+    for (const auto& check : checks) {
+      EXPECT_EQ(check.value.value(), check.expected)
+          << check.name << ": " << exact(check.value.value());
+    }
+  }
+}
+
 TEST_F(TwinTTest, GainsOfTheMendedDividerBranch) {
   Components values;
   showTwinT(quadraticSection(1, 0, 9, 1.25, 1, 1), filterWith(1), values);
