@@ -134,6 +134,8 @@ TEST(CoeffsProgram, NumberTextOnScreenAndInTheFile) {
                     "-1D-20 \r\n 0 \r\n\x1a"));
 }
 
+// The golden is the reference for the printer's copy as a whole; its lines are the screen's
+// listing (checked by hand in listing_test) and the answered prompts (dialogue, checked below).
 TEST(CoeffsProgram, PrinterCopyLineForLine) {
   ScratchDir dir;
   Filter filter = kWorkedExample;

@@ -142,6 +142,8 @@ TEST(Design2Program, CascadeSizesEachBiquadFromTheSectionsBeforeIt) {
   }
 }
 
+// The golden is the reference for the printer's copy as a whole; the headers it holds are
+// checked line by line in driver_test.
 TEST(Design2Program, PrinterGetsTheHeadersOnly) {
   // A third-order high-pass: a first-order high-pass section, then a biquad.
   ScratchDir dir;

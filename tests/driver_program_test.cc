@@ -43,12 +43,19 @@ const std::vector<std::string> kThirdOrderLowPass = {
     "0", "0", "0", "0", "3", "0", "-1", "0", "-.5", ".8660254037844386", "-.5",
     "-.8660254037844386", "1", "1000"};
 
+// The golden is the reference for the road as a whole: the order of headers, drawings, values
+// and pauses, which no other source states. Its parts are checked apart: the first-order
+// values by hand below (R = 10000, C = 1/(1000 R)), the circuits of this filter by simulation
+// in simulation_test (Design1OddLowPass: the same poles, capacitors 1000 times these), and
+// the header and pause layout in driver_test.
 TEST(DriverProgram, RoadOfOneFilterThroughDesign1) {
   ScratchDir dir;
   dir.writeStandIn("QR.EXE", kStandInLine);
   const RunResult run = runWith(DESIGN1_PROGRAM, dir, tfileLines(kThirdOrderLowPass), "\n\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, golden("driver_road_design1.txt", run.out)) << visible(run.out);
+  EXPECT_NE(run.out.find("R1=  10000 \nR2=  10000 \nC=  .0000001 \nPRESS <RET>"),
+            std::string::npos);
   EXPECT_FALSE(dir.exists("LPT1.TXT"));
 }
 
@@ -68,6 +75,8 @@ const std::vector<std::string> kPrintedBandPass = {
     "-.1", ".9", "-.1", "-.9", "-.1", "1.1", "-.1", "-1.1", "-.2", "1", "-.2", "-1",
     "0", "1000"};
 
+// The golden is the reference for the printer's copy as a whole; the section headers it holds
+// are checked line by line in driver_test.
 TEST(DriverProgram, PrinterPathOfDesign2) {
   ScratchDir dir;
   dir.writeStandIn("QR.EXE", kStandInLine);

@@ -41,6 +41,9 @@ std::string report(const std::string& message) {
   return "\n" + message + " at address HHHH:HHHH\n";
 }
 
+// The golden is the reference for these steps run together through the real screen; each rule
+// it shows (items, tabs, line ends, prompts, Redo, the clear) is checked on its own, with the
+// text written by hand, in console_test.
 TEST(FrameScreen, TranscriptOfItemsTabsPromptsAndClear) {
   ScratchDir dir;
   const RunResult run = probe(
