@@ -3,6 +3,7 @@
 
 #include "design1/firstorder.h"
 #include "design2/biquad.h"
+#include "driver/choice.h"
 
 namespace {
 
@@ -11,22 +12,21 @@ class Design2Circuits : public CircuitSet {
   void beforeSweep(const SectionState&) override { maxima_ = NodeMaxima{}; }
 
   void atSweepPoint(const SectionState& section, int, Real prevLogGain) override {
-    if (section.D2 != 0) {
+    if (ruleHolds(Circuit::Biquad, section)) {
       raiseNodeMaxima(maxima_, section.sweepW, section.denomMagSq, prevLogGain);
     }
   }
 
   void afterSweep(const SectionState&) override { exponentiateNodeMaxima(maxima_); }
 
-  // Each test stands on its own; a first-order section that meets neither gets no circuit.
+  // Each rule stands on its own; a first-order section that meets neither gets no circuit.
   void designCircuits(const SectionState& section, const TransferFunction& filter) override {
-    if (section.D2 == 0 && section.N2 == 0 && section.N1 == 0) {
-      showFirstOrderLowPass(section, filter);
+    for (Circuit circuit : kDesign2Circuits) {
+      if (!ruleHolds(circuit, section)) continue;
+      if (circuit == Circuit::FirstOrderLowPass) showFirstOrderLowPass(section, filter);
+      if (circuit == Circuit::FirstOrderHighPass) showFirstOrderHighPass(section, filter);
+      if (circuit == Circuit::Biquad) printBiquad(designBiquad(maxima_, section), filter.freqScale);
     }
-    if (section.N2 == 0 && section.N0 == 0 && section.D2 == 0) {
-      showFirstOrderHighPass(section, filter);
-    }
-    if (section.D2 != 0) printBiquad(designBiquad(maxima_, section), filter.freqScale);
   }
 
  private:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/tfile.h"
+#include "driver/choice.h"
 #include "driver/driver.h"
 
 namespace {
@@ -19,14 +20,11 @@ class NoCircuits : public CircuitSet {
   void designCircuits(const SectionState&, const TransferFunction&) override {}
 };
 
-// The circuit that design1 builds for a section, by the zero pattern of its coefficients.
+// The circuit that design1 builds for a section.
 std::string circuitOf(const SectionState& s) {
-  if (s.D2 != 0 && s.N2 == 0 && s.N1 == 0) return "multiple-feedback low-pass";
-  if (s.D2 == 0 && s.N2 == 0 && s.N1 == 0) return "first-order low-pass";
-  if (s.N2 == 0 && s.N0 == 0 && s.D2 != 0) return "multiple-feedback band-pass";
-  if (s.N2 == 0 && s.N0 == 0 && s.D2 == 0) return "first-order high-pass";
-  if (s.N2 != 0 && s.N1 == 0 && s.N0 == 0) return "multiple-feedback high-pass";
-  if (s.N2 != 0 && s.N1 == 0 && s.N0 != 0) return "twin-T notch";
+  for (Circuit circuit : kDesign1Circuits) {
+    if (ruleHolds(circuit, s)) return std::string(circuitName(circuit));
+  }
   return "(none)";
 }
 
