@@ -6,18 +6,18 @@
 #include <string>
 
 #include "common/console_testing.h"
+#include "tests/harness/filter_file.h"
 
 namespace {
 
 using platform::FileError;
 using platform::FakeFileSystem;
 
-// A filter from the text of a filter file, with the ten further numbers; the ninth is the gain.
-TransferFunction filterOf(const std::string& header, const std::string& lists,
-                          const std::string& overallGain, const std::string& freqScale = "1") {
-  return parseTransferFunction(header + "\r\n" + lists + "\r\n0\r\n" + freqScale +
-                                   "\r\n0 0 0 0 0 0 0 0 " + overallGain + " 0\r\n",
-                               true);
+// Poles -1 + j and -1 - j, gain 1.
+const FilterFile kWorkedExample = {.poles = {"-1", "1", "-1", "-1"}, .tail = tailWithGain("1")};
+
+TransferFunction filterOf(const FilterFile& file) {
+  return parseTransferFunction(filterFileText(file), true);
 }
 
 std::string resultsOf(const TransferFunction& filter) {
@@ -25,7 +25,7 @@ std::string resultsOf(const TransferFunction& filter) {
 }
 
 TEST(ResultsFile, WorkedExampleByteForByte) {
-  const TransferFunction filter = filterOf("0 0 0 0 2 0", "-1,1\r\n-1,-1", "1");
+  const TransferFunction filter = filterOf(kWorkedExample);
   EXPECT_EQ(resultsOf(filter),
             " 0 \r\n 1 \r\n 0 \r\n 2 \r\n"
             " 1 \r\n"
@@ -36,7 +36,11 @@ TEST(ResultsFile, WorkedExampleByteForByte) {
 }
 
 TEST(ResultsFile, ZerosAsReadAndNoPoles) {
-  const TransferFunction filter = filterOf("1 2 0 0 0 1", "2,0", "3", "6.5");
+  const TransferFunction filter = filterOf({.printerFlag = "1",
+                                               .domainCode = "2",
+                                               .zeros = {"2", "0"},
+                                               .freqScale = "6.5",
+                                               .tail = tailWithGain("3")});
   EXPECT_EQ(resultsOf(filter),
             " 1 \r\n 3 \r\n 1 \r\n 0 \r\n"
             "-6 \r\n 3 \r\n"
@@ -51,7 +55,7 @@ TEST(ResultsFile, FormFlagByDomainCode) {
                                          {"2", " 1 "}, {"3", " 1 "}, {"-2", " 0 "}}) {
     SCOPED_TRACE(domainCode);
     const std::string text =
-        resultsOf(filterOf(std::string("0 ") + domainCode + " 0 0 0 0", "", "1"));
+        resultsOf(filterOf({.domainCode = domainCode, .tail = tailWithGain("1")}));
     EXPECT_EQ(text.substr(0, text.find("\r\n")), flag);
   }
 }
@@ -59,7 +63,9 @@ TEST(ResultsFile, FormFlagByDomainCode) {
 TEST(ResultsFile, NumbersInDoublePrecision) {
   // Gain 1/3 and a pole at 1E-17: sixteen digits, and the "D" exponent form.
   const TransferFunction filter =
-      filterOf("0 0 0 0 1 0", "-1E-17,0", ".3333333333333333333", "12345678901234567");
+      filterOf({.poles = {"-1E-17", "0"},
+                .freqScale = "12345678901234567",
+                .tail = tailWithGain(".3333333333333333333")});
   EXPECT_EQ(resultsOf(filter),
             " 0 \r\n .3333333333333333 \r\n 0 \r\n 1 \r\n"
             " .3333333333333333 \r\n"
@@ -75,7 +81,7 @@ const std::string kSavePrompt =
 using SaveResults = ChannelsAsText;
 
 TEST_F(SaveResults, TheFileHoldsTheResultsAndAnEmptyAnswerSavesNothing) {
-  const TransferFunction filter = filterOf("0 0 0 0 2 0", "-1,1\r\n-1,-1", "1");
+  const TransferFunction filter = filterOf(kWorkedExample);
   typeKeys("\rR\r");
   saveResults(filter, buildNumerator(filter), buildDenominator(filter));
   EXPECT_TRUE(fakes.files.files.empty());
@@ -102,7 +108,7 @@ TEST_F(SaveResults, EachDiskFailureIsReportedAndLeavesNoFile) {
       {&FakeFileSystem::failClose, FileError::DiskFull, "Disk full", "\n\n"},
       {&FakeFileSystem::failClose, FileError::MediaError, "Disk Media Error", "\n\n"},
   };
-  const TransferFunction filter = filterOf("0 0 0 0 2 0", "-1,1\r\n-1,-1", "1");
+  const TransferFunction filter = filterOf(kWorkedExample);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
     fakes.files = FakeFileSystem{};

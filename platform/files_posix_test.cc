@@ -14,11 +14,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <set>
-#include <sstream>
 #include <string>
+
+#include "tests/harness/scratch_dir.h"
 
 namespace platform {
 namespace {
@@ -52,36 +51,8 @@ TEST(FileErrors, OperatingSystemAnswersGiveTheSystemsFailures) {
 // Each test runs in a folder of its own as the current directory.
 class ScratchFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "filestest.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-  static void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
-  static std::string read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
-  // The names in the folder, sorted, separated by blanks.
-  static std::string listing(const std::string& folder = ".") {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      names.insert(entry.path().filename().string());
-    }
-    std::string shown;
-    for (const auto& name : names) shown += (shown.empty() ? "" : " ") + name;
-    return shown;
-  }
+  void write(const std::string& name, const std::string& bytes) const { dir_.write(name, bytes); }
+  std::string read(const std::string& name) const { return dir_.read(name); }
   static FileError save(const std::string& name, const std::string& bytes) {
     if (FileError error = openResultsFile(name); error != FileError::None) return error;
     if (FileError error = writeResultsFile(bytes); error != FileError::None) return error;
@@ -89,7 +60,8 @@ class ScratchFolder : public ::testing::Test {
   }
 
  private:
-  fs::path folder_, previous_;
+  ScratchDir dir_;
+  InFolder inside_{dir_};
 };
 
 using FindFile = ScratchFolder;
@@ -137,7 +109,7 @@ TEST_F(ResultsFileTarget, NamesThatCannotBeAFileAreRefusedBeforeAnythingIsCreate
     EXPECT_EQ(openResultsFile(name), FileError::BadFileName);
   }
   close(socketFd);
-  EXPECT_EQ(listing(), "folder linkToFolder loop pipe plain socket");
+  EXPECT_EQ(listing("."), "folder linkToFolder loop pipe plain socket");
   EXPECT_EQ(listing("folder"), "");
 }
 
@@ -146,7 +118,7 @@ TEST_F(ResultsFileTarget, BlockDeviceIsNoResultsFile) {
   if (geteuid() != 0) GTEST_SKIP() << "making a block device node needs root";
   ASSERT_EQ(mknod("block", S_IFBLK | 0600, makedev(7, 200)), 0) << std::strerror(errno);
   EXPECT_EQ(openResultsFile("block"), FileError::BadFileName);
-  EXPECT_EQ(listing(), "block");
+  EXPECT_EQ(listing("."), "block");
   EXPECT_TRUE(fs::is_block_file("block"));
 }
 
@@ -160,7 +132,7 @@ TEST_F(ResultsFileTarget, NewFileTakesTheUsualModeAndExistingFileKeepsItsOwn) {
   EXPECT_EQ(save("OLD", "new"), FileError::None);
   EXPECT_EQ(read("OLD"), "new");
   EXPECT_EQ(fs::status("OLD").permissions(), fs::perms(0604));
-  EXPECT_EQ(listing(), "New.Txt OLD");
+  EXPECT_EQ(listing("."), "New.Txt OLD");
   umask(mask);
 }
 
@@ -207,7 +179,7 @@ TEST_F(ResultsFileTarget, FileOrFolderWithoutWritePermissionIsWriteProtected) {
   EXPECT_EQ(openedWithoutRoot("RESULTS"), FileError::WriteProtect);
   EXPECT_EQ(openedWithoutRoot("closed/NEW"), FileError::WriteProtect);
   EXPECT_EQ(read("RESULTS"), "kept");
-  EXPECT_EQ(listing(), "RESULTS closed");
+  EXPECT_EQ(listing("."), "RESULTS closed");
   EXPECT_EQ(listing("closed"), "");
 }
 
@@ -231,17 +203,17 @@ TEST_F(ResultsFileTarget, CharacterDeviceIsWrittenDirectly) {
   fs::create_symlink("/dev/null", "null");
   EXPECT_EQ(save("null", "anything"), FileError::None);
   EXPECT_TRUE(fs::is_symlink("null"));
-  EXPECT_EQ(listing(), "null");
+  EXPECT_EQ(listing("."), "null");
 }
 
 TEST_F(ResultsFileTarget, UnfinishedFileIsDiscardedAndTheTargetKept) {
   write("RESULTS", "kept");
   ASSERT_EQ(openResultsFile("RESULTS"), FileError::None);
   ASSERT_EQ(writeResultsFile("part of the new contents"), FileError::None);
-  EXPECT_EQ(listing().size(), std::string("RESULTS .coeffs-xxxxxx").size());
+  EXPECT_EQ(listing(".").size(), std::string("RESULTS .coeffs-xxxxxx").size());
   discardUnfinishedFiles();
   discardUnfinishedFiles();
-  EXPECT_EQ(listing(), "RESULTS");
+  EXPECT_EQ(listing("."), "RESULTS");
   EXPECT_EQ(read("RESULTS"), "kept");
   EXPECT_EQ(save("RESULTS", "next"), FileError::None);
   EXPECT_EQ(read("RESULTS"), "next");
@@ -267,7 +239,7 @@ TEST_F(ResultsFileTarget, EndingSignalsRemoveTheUnfinishedFile) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "ended with status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_EQ(listing(), "RESULTS");
+    EXPECT_EQ(listing("."), "RESULTS");
     EXPECT_EQ(read("RESULTS"), "kept");
   }
 }

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/fakes.h"
 #include "platform/posix_devices.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace platform {
 namespace {
@@ -46,10 +46,8 @@ TEST(LinePrinter, EachLineHasTheWholeAnswerTime) {
 // The real port on a FIFO whose reader is held open and never reads: the poll of the port
 // times the wait. The answer time is shortened; the rule is the one above.
 TEST(LinePrinter, AFifoThatIsNeverReadTimesOut) {
-  const std::string folder = std::filesystem::temp_directory_path() / "printertest.XXXXXX";
-  std::string pattern = folder;
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::string fifo = pattern + "/fifo";
+  ScratchDir dir;
+  const std::string fifo = dir.pathOf("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -70,7 +68,6 @@ TEST(LinePrinter, AFifoThatIsNeverReadTimesOut) {
   printer.close();
   close(reader);
   unsetenv("LPT1");
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <set>
 #include <string>
 
 #include "tests/harness/program_run.h"
@@ -15,7 +14,7 @@ namespace {
 
 // All that coeffs reads: no zeros, the poles -1 + j and -1 - j, the ten further numbers.
 const std::string kFilter =
-    "0 0 0 0 2 0\r\n-1 1\r\n-1 -1\r\n0 1\r\n0 0 0 0 0 0 0 0 1 0\r\n";
+    filterFileText({.poles = {"-1", "1", "-1", "-1"}, .tail = tailWithGain("1")});
 
 const std::string kSavePrompt =
     "IF YOU WISH TO SAVE THE RESULTS IN A FILE, TYPE FILENAME OR HIT RETURN ";
@@ -36,17 +35,6 @@ std::string unshareProgram() {
     if (access(path, X_OK) == 0) return path;
   }
   return "";
-}
-
-// The names in a folder, sorted, separated by blanks.
-std::string listing(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  std::string shown;
-  for (const std::string& name : names) shown += (shown.empty() ? "" : " ") + name;
-  return shown;
 }
 
 TEST(CoeffsDisk, FullOrWriteProtectedDiskLeavesTheDiskAsItWas) {

@@ -12,30 +12,8 @@ namespace {
 
 using Items = std::vector<std::string>;
 
-struct Filter {
-  std::string printerFlag = "0";
-  std::string domainCode = "0";
-  Items zeros;  // re, im, re, im, ...
-  Items poles;
-  std::string overallGain = "1";
-  std::string freqScale = "1";
-};
-
-// The whole file that coeffs reads: header, lists, sweepScale, freqScale, ten further numbers.
-std::string tfileOf(const Filter& filter) {
-  Items items = {filter.printerFlag, filter.domainCode, "0", "0",
-                 std::to_string(filter.poles.size() / 2), std::to_string(filter.zeros.size() / 2)};
-  items.insert(items.end(), filter.zeros.begin(), filter.zeros.end());
-  items.insert(items.end(), filter.poles.begin(), filter.poles.end());
-  for (const std::string& item : {std::string("0"), filter.freqScale}) items.push_back(item);
-  for (int k = 0; k < 8; ++k) items.push_back("0");
-  items.push_back(filter.overallGain);
-  items.push_back("0");
-  return tfileLines(items);
-}
-
 // Poles -1 + j and -1 - j: the denominator 2, 2, 1.
-const Filter kWorkedExample = {.zeros = {}, .poles = {"-1", "1", "-1", "-1"}};
+const FilterFile kWorkedExample = {.poles = {"-1", "1", "-1", "-1"}, .tail = tailWithGain("1")};
 const std::string kWorkedResults =
     " 0 \r\n 1 \r\n 0 \r\n 2 \r\n 1 \r\n 2 \r\n 2 \r\n 1 \r\nNOTEOF\r\n 1 \r\n"
     "-1 \r\n 1 \r\n-1 \r\n-1 \r\n\x1a";
@@ -59,7 +37,7 @@ const std::string kAnotherPrompt = "ANOTHER PROBLEM? Y/N  ";
 
 TEST(CoeffsProgram, WorkedExampleOnScreenAndInTheFile) {
   ScratchDir dir;
-  const RunResult run = runCoeffs(dir, tfileOf(kWorkedExample), "WORKED\nn\n");
+  const RunResult run = runCoeffs(dir, filterFileText(kWorkedExample), "WORKED\nn\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(visible(run.out), visible(golden("coeffs_worked_screen.txt", run.out)));
   EXPECT_EQ(visible(dir.read("WORKED")), visible(kWorkedResults));
@@ -97,11 +75,11 @@ TEST(CoeffsProgram, FormsByDomainCode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.domainCode);
     ScratchDir dir;
-    Filter filter = kWorkedExample;
+    FilterFile filter = kWorkedExample;
     filter.domainCode = c.domainCode;
     filter.zeros = {"2", "0"};
-    filter.overallGain = "3";
-    const RunResult run = runCoeffs(dir, tfileOf(filter), "R\n\n");
+    filter.tail = tailWithGain("3");
+    const RunResult run = runCoeffs(dir, filterFileText(filter), "R\n\n");
     EXPECT_EQ(run.status, 0);
     const std::string expected = std::string("\f\f") + c.listing + kSavePrompt + "? R\n\n" +
                                  kAnotherPrompt + "? \n\n";
@@ -114,11 +92,11 @@ TEST(CoeffsProgram, FormsByDomainCode) {
 TEST(CoeffsProgram, NumberTextOnScreenAndInTheFile) {
   // Zeros 1/3 and 0 with a gain of 12345678.9; a pole at -1E-20.
   ScratchDir dir;
-  Filter filter;
+  FilterFile filter = kWorkedExample;
   filter.zeros = {".33333333333333333", "0", "0", "0"};
   filter.poles = {"-1E-20", "0"};
-  filter.overallGain = "12345678.9";
-  const RunResult run = runCoeffs(dir, tfileOf(filter), "NUMBERS.TXT\n\n");
+  filter.tail = tailWithGain("12345678.9");
+  const RunResult run = runCoeffs(dir, filterFileText(filter), "NUMBERS.TXT\n\n");
   EXPECT_EQ(run.status, 0);
   const std::string listing =
       "\nTHE NORMALIZED NUMERATOR COEFFICIENTS ARE\n"
@@ -138,12 +116,12 @@ TEST(CoeffsProgram, NumberTextOnScreenAndInTheFile) {
 // listing (checked by hand in listing_test) and the answered prompts (dialogue, checked below).
 TEST(CoeffsProgram, PrinterCopyLineForLine) {
   ScratchDir dir;
-  Filter filter = kWorkedExample;
+  FilterFile filter = kWorkedExample;
   filter.printerFlag = "1";
   filter.domainCode = "2";
   filter.zeros = {"0", "1", "0", "-1"};
   // An answer of ten characters no longer fits behind the prompt on the printer's line.
-  const RunResult run = runCoeffs(dir, tfileOf(filter), "RESULT.DAT\nno\n");
+  const RunResult run = runCoeffs(dir, filterFileText(filter), "RESULT.DAT\nno\n");
   EXPECT_EQ(run.status, 0);
   const std::string printed = dir.read("LPT1.TXT");
   EXPECT_EQ(visible(printed), visible(golden("coeffs_printer_lpt1.txt", printed)));
@@ -164,9 +142,9 @@ TEST(CoeffsProgram, PrinterCopyOfShortAndEmptyAnswers) {
     SCOPED_TRACE(c.keys);
     ScratchDir dir;
     dir.writeStandIn("CHOOSE.EXE", "CHOOSE STARTED");
-    Filter filter = kWorkedExample;
+    FilterFile filter = kWorkedExample;
     filter.printerFlag = "1";
-    runCoeffs(dir, tfileOf(filter), c.keys);
+    runCoeffs(dir, filterFileText(filter), c.keys);
     const std::string printed = dir.read("LPT1.TXT");
     ASSERT_GE(printed.size(), c.promptLines.size());
     EXPECT_EQ(visible(printed.substr(printed.size() - c.promptLines.size())),
@@ -178,9 +156,9 @@ TEST(CoeffsProgram, NoPrinterUnlessTheFlagIsOne) {
   for (const char* flag : {"0", "2", "1.5"}) {
     SCOPED_TRACE(flag);
     ScratchDir dir;
-    Filter filter = kWorkedExample;
+    FilterFile filter = kWorkedExample;
     filter.printerFlag = flag;
-    EXPECT_EQ(runCoeffs(dir, tfileOf(filter), "\n\n").status, 0);
+    EXPECT_EQ(runCoeffs(dir, filterFileText(filter), "\n\n").status, 0);
     EXPECT_FALSE(dir.exists("LPT1.TXT"));
   }
 }
@@ -197,7 +175,7 @@ TEST(CoeffsProgram, AnotherProblemStartsChooseOnlyForY) {
     SCOPED_TRACE(std::string("\"") + c.answer + "\"");
     ScratchDir dir;
     dir.writeStandIn("CHOOSE.EXE", "CHOOSE STARTED");
-    const RunResult run = runCoeffs(dir, tfileOf(kWorkedExample),
+    const RunResult run = runCoeffs(dir, filterFileText(kWorkedExample),
                                     std::string("\n") + c.answer + "\n");
     EXPECT_EQ(run.status, 0);
     const std::string ending = kAnotherPrompt + "? " + c.answer + "\n\n";
@@ -208,7 +186,7 @@ TEST(CoeffsProgram, AnotherProblemStartsChooseOnlyForY) {
 
 TEST(CoeffsProgram, MissingChooseIsReportedAtTheEnd) {
   ScratchDir dir;
-  const RunResult run = runCoeffs(dir, tfileOf(kWorkedExample), "\ny\n");
+  const RunResult run = runCoeffs(dir, filterFileText(kWorkedExample), "\ny\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(visible(withoutAddress(run.out.substr(run.out.rfind(kAnotherPrompt)))),
             visible(kAnotherPrompt + "? y\n\nFile not found at address HHHH:HHHH\n"));
@@ -224,7 +202,7 @@ TEST(CoeffsProgram, BadFilterFilesStopBeforeTheListing) {
       {"missing", "", "File not found"},
       {"design-length", designLength, "Input past end"},
       {"one number short", designLength + "0 0 0 0 0 0 0 0 0", "Input past end"},
-      {"overflowing number", tfileOf(Filter{.zeros = {}, .poles = {}, .overallGain = "1E39"}),
+      {"overflowing number", filterFileText(FilterFile{.tail = tailWithGain("1E39")}),
        "Overflow"},
       {"101 zeros", "0 0 0 0 0 101\r\n", "Subscript out of range"},
       {"102 poles", "0 0 0 0 102 0\r\n", "Subscript out of range"},
@@ -253,9 +231,9 @@ TEST(CoeffsProgram, BadFilterFilesStopBeforeTheListing) {
 
 TEST(CoeffsProgram, OverflowInTheExpansionAfterTheNumerator) {
   ScratchDir dir;
-  Filter filter;
+  FilterFile filter = kWorkedExample;
   filter.poles = {"1E20", "0", "1E20", "0"};
-  const RunResult run = runCoeffs(dir, tfileOf(filter), "\n\n");
+  const RunResult run = runCoeffs(dir, filterFileText(filter), "\n\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(visible(withoutAddress(run.out)),
             visible("\f\f\nTHE NORMALIZED NUMERATOR COEFFICIENTS ARE\n 1    S** 0 \n"
@@ -277,21 +255,21 @@ TEST(CoeffsProgram, UnusableResultsFileNamesLeaveEverythingAsItWas) {
     ScratchDir dir;
     dir.write("R", "kept");
     std::filesystem::create_directory(dir.pathOf("folder"));
-    const RunResult run = runCoeffs(dir, tfileOf(kWorkedExample), std::string(c.name) + "\nn\n");
+    const RunResult run = runCoeffs(dir, filterFileText(kWorkedExample), std::string(c.name) + "\nn\n");
     EXPECT_EQ(run.status, 1);
     // The report follows the answer directly: the empty line of a written file never came.
     EXPECT_EQ(visible(withoutAddress(run.out.substr(run.out.rfind(kSavePrompt)))),
               visible(kSavePrompt + "? " + c.name + "\n\n" + c.report +
                       " at address HHHH:HHHH\n"));
     EXPECT_EQ(dir.read("R"), "kept");
-    EXPECT_EQ(dir.read("TFILE"), tfileOf(kWorkedExample));
+    EXPECT_EQ(dir.read("TFILE"), filterFileText(kWorkedExample));
   }
 }
 
 TEST(CoeffsProgram, ExistingResultsFileIsReplacedWhole) {
   ScratchDir dir;
   dir.write("RESULTS", std::string(1000, 'x'), 0640);
-  const RunResult run = runCoeffs(dir, tfileOf(kWorkedExample), "RESULTS\nn\n");
+  const RunResult run = runCoeffs(dir, filterFileText(kWorkedExample), "RESULTS\nn\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(visible(dir.read("RESULTS")), visible(kWorkedResults));
   EXPECT_EQ(std::filesystem::status(dir.pathOf("RESULTS")).permissions(),

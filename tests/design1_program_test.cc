@@ -24,19 +24,13 @@ struct Filter {
   std::string freqScale;
 };
 
-// The filter file: one item a line, lines ending in carriage return and line feed.
 std::string tfile(const Filter& filter, const std::string& printerFlag) {
-  Lines items = {printerFlag,
-                 "0",
-                 filter.responseType,
-                 filter.approxCode,
-                 std::to_string(filter.poles.size() / 2),
-                 std::to_string(filter.zeros.size() / 2)};
-  items.insert(items.end(), filter.zeros.begin(), filter.zeros.end());
-  items.insert(items.end(), filter.poles.begin(), filter.poles.end());
-  items.push_back("0");
-  items.push_back(filter.freqScale);
-  return tfileLines(items);
+  return filterFileText({.printerFlag = printerFlag,
+                         .responseType = filter.responseType,
+                         .approxCode = filter.approxCode,
+                         .zeros = filter.zeros,
+                         .poles = filter.poles,
+                         .freqScale = filter.freqScale});
 }
 
 RunResult runDesign1(const ScratchDir& dir, const Filter& filter, const std::string& printerFlag,

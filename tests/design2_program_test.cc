@@ -8,21 +8,17 @@
 
 namespace {
 
-// Header, counts, zeros, poles, sweepScale and freqScale of a filter with no printer.
-std::vector<std::string> filterItems(const std::string& responseType,
-                                     const std::string& approxCode,
-                                     const std::vector<std::string>& zeros,
-                                     const std::vector<std::string>& poles,
-                                     const std::string& freqScale,
-                                     const std::string& printerFlag = "0") {
-  std::vector<std::string> items = {printerFlag, "0", responseType, approxCode,
-                                    std::to_string(poles.size() / 2),
-                                    std::to_string(zeros.size() / 2)};
-  items.insert(items.end(), zeros.begin(), zeros.end());
-  items.insert(items.end(), poles.begin(), poles.end());
-  items.push_back("0");
-  items.push_back(freqScale);
-  return items;
+// A filter file of design2's tests, no printer unless asked.
+std::string filterFile(const std::string& responseType, const std::string& approxCode,
+                       const std::vector<std::string>& zeros,
+                       const std::vector<std::string>& poles, const std::string& freqScale,
+                       const std::string& printerFlag = "0") {
+  return filterFileText({.printerFlag = printerFlag,
+                         .responseType = responseType,
+                         .approxCode = approxCode,
+                         .zeros = zeros,
+                         .poles = poles,
+                         .freqScale = freqScale});
 }
 
 // Poles -1/4 +- j..., chosen so that D1 = 0.5 and D0 = 1 come out exactly (Q = 2).
@@ -70,7 +66,7 @@ TEST(Design2Program, WorkedSectionToSevenDigits) {
     SCOPED_TRACE(row.name);
     ScratchDir dir;
     const RunResult run = runDesign2(
-        dir, tfileLines(filterItems(row.responseType, row.approxCode, row.zeros, kQ2Poles, "1000")),
+        dir, filterFile(row.responseType, row.approxCode, row.zeros, kQ2Poles, "1000"),
         "\n");
     EXPECT_EQ(run.status, 0) << visible(run.out);
     EXPECT_NE(run.out.find(std::string(row.numerator) + "/( 1 S^2+ 500 S+ 1000000 )"),
@@ -86,7 +82,7 @@ TEST(Design2Program, WorkedSectionToSevenDigits) {
 
 TEST(Design2Program, LowPassTranscript) {
   ScratchDir dir;
-  const RunResult run = runDesign2(dir, tfileLines(filterItems("0", "0", {}, kQ2Poles, "1000")), "\n");
+  const RunResult run = runDesign2(dir, filterFile("0", "0", {}, kQ2Poles, "1000"), "\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(visible(run.out), visible(golden("design2_lowpass.txt", run.out)));
   EXPECT_FALSE(dir.exists("LPT1.TXT"));
@@ -95,7 +91,7 @@ TEST(Design2Program, LowPassTranscript) {
 TEST(Design2Program, ValueTooLongForItsLineStartsTheNext) {
   // At freqScale 1 R2 and R3 need the exponent form: 14 characters where 13 are left.
   ScratchDir dir;
-  const RunResult run = runDesign2(dir, tfileLines(filterItems("0", "0", {}, kQ2Poles, "1")), "\n");
+  const RunResult run = runDesign2(dir, filterFile("0", "0", {}, kQ2Poles, "1"), "\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("     R1=  20646.03 \n"), std::string::npos) << visible(run.out);
   EXPECT_NE(run.out.find("     R2= \n 9.687092E+07 \n"), std::string::npos);
@@ -111,7 +107,7 @@ const std::vector<std::string> kFifthOrderPoles = {
 TEST(Design2Program, CascadeSizesEachBiquadFromTheSectionsBeforeIt) {
   ScratchDir dir;
   const RunResult run =
-      runDesign2(dir, tfileLines(filterItems("0", "0", {}, kFifthOrderPoles, "1000")), "\n\n\n");
+      runDesign2(dir, filterFile("0", "0", {}, kFifthOrderPoles, "1000"), "\n\n\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(visible(run.out), visible(golden("design2_cascade.txt", run.out)));
   std::vector<std::string> sections;
@@ -149,8 +145,8 @@ TEST(Design2Program, PrinterGetsTheHeadersOnly) {
   ScratchDir dir;
   const RunResult run = runDesign2(
       dir,
-      tfileLines(filterItems("3", "0", {}, {"-1", "0", "-.5", ".866025", "-.5", "-.866025"}, "1000",
-                        "1")),
+      filterFile("3", "0", {}, {"-1", "0", "-.5", ".866025", "-.5", "-.866025"}, "1000",
+                        "1"),
       "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.find("PRESS <RET>"), std::string::npos) << visible(run.out);
@@ -168,11 +164,11 @@ TEST(Design2Program, FailuresStopAfterTheHeaderBeforeTheBlock) {
     const char* message;
   } cases[] = {
       // Poles -1 + j and 0: D1 = 1, D0 = 0.
-      {"D0 = 0", tfileLines(filterItems("0", "0", {}, {"-1", "1", "0", "0"}, "1000")),
+      {"D0 = 0", filterFile("0", "0", {}, {"-1", "1", "0", "0"}, "1000"),
        "Division by zero"},
       // A zero pair with ZP = 1E-35: R8 lies beyond the number range.
-      {"R8 beyond the range", tfileLines(filterItems("0", "2", {"1E-17", "0", "1E-18", "0"}, kQ2Poles,
-                                                "1000")),
+      {"R8 beyond the range", filterFile("0", "2", {"1E-17", "0", "1E-18", "0"}, kQ2Poles,
+                                                "1000"),
        "Overflow"},
   };
   for (const auto& row : cases) {

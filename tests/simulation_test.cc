@@ -189,20 +189,26 @@ const std::vector<Filter>& filters() {
   return table;
 }
 
+// Every number with all its digits.
+std::string item(double value) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.17g", value);
+  return number;
+}
+
+std::vector<std::string> items(const std::vector<std::complex<double>>& roots) {
+  std::vector<std::string> parts;
+  for (const auto& root : roots) parts.insert(parts.end(), {item(root.real()), item(root.imag())});
+  return parts;
+}
+
 std::string tfileText(const Filter& filter) {
-  std::vector<double> items = {0, 0, double(filter.responseType), double(filter.approxCode),
-                               double(filter.poles.size()), double(filter.zeros.size())};
-  for (const auto* list : {&filter.zeros, &filter.poles}) {
-    for (const auto& root : *list) items.insert(items.end(), {root.real(), root.imag()});
-  }
-  items.insert(items.end(), {1, filter.freqScale});  // sweepScale, freqScale
-  std::string text;
-  for (double item : items) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%.17g\r\n", item);
-    text += number;
-  }
-  return text;
+  return filterFileText({.responseType = item(filter.responseType),
+                         .approxCode = item(filter.approxCode),
+                         .zeros = items(filter.zeros),
+                         .poles = items(filter.poles),
+                         .sweepScale = "1",
+                         .freqScale = item(filter.freqScale)});
 }
 
 // Runs the filter's program (Enter at every pause) and reads the sections it printed.

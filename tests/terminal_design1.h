@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/harness/filter_file.h"
+
 // Keys as a terminal sends them.
 inline const std::string kLeft = "\x1b[D";
 inline const std::string kRight = "\x1b[C";
@@ -22,4 +24,6 @@ inline const std::string kStandIn = "QR would start here";
 
 // Third-order Butterworth low-pass at 1 kHz, its real pole first: two sections, two pauses.
 inline const std::string kButterworth3 =
-    "0,0,0,0,3,0\r\n-1,0\r\n-.5,.8660254\r\n-.5,-.8660254\r\n1,6283.185\r\n";
+    filterFileText({.poles = {"-1", "0", "-.5", ".8660254", "-.5", "-.8660254"},
+                    .sweepScale = "1",
+                    .freqScale = "6283.185"});

@@ -19,44 +19,6 @@
 
 extern char** environ;
 
-ScratchDir::ScratchDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/filtertest.XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& bytes, int mode) const {
-  const std::string file = pathOf(name);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  if (!out || chmod(file.c_str(), static_cast<mode_t>(mode)) != 0) {
-    throw std::runtime_error("cannot write " + file);
-  }
-}
-
-void ScratchDir::writeStandIn(const std::string& name, const std::string& line) const {
-  write(name, "#!/bin/sh\necho '" + line + "'\n", 0755);
-}
-
-std::string ScratchDir::read(const std::string& name) const {
-  std::ifstream in(pathOf(name), std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + pathOf(name));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool ScratchDir::exists(const std::string& name) const {
-  struct stat info;
-  return lstat(pathOf(name).c_str(), &info) == 0;
-}
 
 std::vector<std::string> programEnvironment(
     const std::vector<std::pair<std::string, std::string>>& added) {
@@ -174,11 +136,6 @@ std::string installed(const std::string& command, const std::string& package) {
   throw std::runtime_error(command + " is not installed (Debian package " + package + ")");
 }
 
-std::string tfileLines(const std::vector<std::string>& items) {
-  std::string text;
-  for (const std::string& item : items) text += item + "\r\n";
-  return text;
-}
 
 bool isAddress(const std::string& text, std::size_t at) {
   if (text.size() < at + 9 || text[at + 4] != ':') return false;

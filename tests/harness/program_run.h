@@ -6,26 +6,8 @@
 #include <utility>
 #include <vector>
 
-// A temporary folder, removed with everything in it when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& bytes, int mode = 0644) const;
-  // A stand-in for another program of the suite: a shell script that prints `line` and ends
-  // with status 0.
-  void writeStandIn(const std::string& name, const std::string& line) const;
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::string path_;
-};
+#include "tests/harness/filter_file.h"
+#include "tests/harness/scratch_dir.h"
 
 struct RunOptions {
   std::string input;  // the bytes typed on standard input (closed after them)
@@ -63,8 +45,6 @@ int exitStatusOf(int waitStatus);
 // The full path of `command` on PATH; throws, naming the Debian package, when it is not there.
 std::string installed(const std::string& command, const std::string& package);
 
-// A filter file: one item a line, each line ended by carriage return and line feed.
-std::string tfileLines(const std::vector<std::string>& items);
 
 // Whether `text` holds an error report's address at `at`: four upper-case hexadecimal digits,
 // ":", four more.
