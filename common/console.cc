@@ -92,7 +92,7 @@ class PrinterSink : public Sink {
 ScreenSink screenDevice;
 PrinterSink printerDevice;
 // Of the screen until start-up asks the terminal, and of the printer always.
-constexpr int kFullWidth = 80;
+constexpr int kFullWidth = platform::kFullWidth;
 // One decoder for the whole run: the LF of a CR LF pair may open the next prompt's input.
 KeyDecoder decoder;
 

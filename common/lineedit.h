@@ -56,13 +56,14 @@ class KeyDecoder {
 enum class EditResult { Edited, Beep, Enter, Break };
 
 // The typed text, the cursor in it and the insert mode (off at the start of every prompt).
-// startColumn is the screen column (from 0) where the text begins, for the Tab stops.
+// startColumn is the screen column (from 0) where the text begins, and width the screen's
+// width, for the Tab stops: the prompt sets both before the first key.
 struct LineEditor {
   std::string text;
   std::size_t cursor = 0;
   bool insert = false;
   int startColumn = 0;
-  int width = 80;
+  int width = 0;
 
   EditResult apply(Key key);
 

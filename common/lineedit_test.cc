@@ -100,6 +100,9 @@ TEST(KeyDecoder, OnlyALoneEscapeWaitsForItsNextByte) {
   EXPECT_TRUE(decoder.finish().empty());
 }
 
+// The screen width the editor's Tab stops are tested at.
+constexpr int kWidth = 80;
+
 // Runs the typed bytes through a fresh editor whose text starts at `startColumn`.
 struct Edited {
   LineEditor editor;
@@ -109,6 +112,7 @@ struct Edited {
 Edited edit(std::string_view bytes, int startColumn = 0, std::string initial = "") {
   Edited run;
   run.editor.startColumn = startColumn;
+  run.editor.width = kWidth;
   run.editor.text = initial;
   run.editor.cursor = initial.size();
   for (Key key : decode(bytes)) run.results.push_back(run.editor.apply(key));

@@ -201,14 +201,23 @@ DecimalText readDecimal(std::string_view text) {
   return number;
 }
 
+// Decimal exponents (of the last digit written) beyond which a number is judged before its
+// digits are looked at: above the largest, "Overflow" (10^39 is past the range); below the
+// smallest, 0 (even 767 written digits stay below the range's bottom, 2^-128).
+constexpr int kLargestDecimalExponent = 38;
+constexpr int kSmallestDecimalExponent = -55;
+// The significant digits of a double's exact decimal expansion, at most.
+constexpr int kExactDoubleDigits = 767;
+
 // The magnitude of the written value, rounded once to double precision; the decimal exponent
 // is judged before the digits.
 double nearestDouble(const DecimalText& number) {
-  if (number.exponent > 38) fatalError("Overflow");
-  if (number.exponent < -55 || number.digits.empty()) return 0;
+  if (number.exponent > kLargestDecimalExponent) fatalError("Overflow");
+  if (number.exponent < kSmallestDecimalExponent || number.digits.empty()) return 0;
   const std::string text = number.digits + "e" + std::to_string(number.exponent);
   double magnitude = 0;
-  // With at least one digit and an exponent of -55 or more, only a large value is out of range.
+  // With at least one digit and an exponent not below the smallest, only a large value is out
+  // of range.
   if (std::from_chars(text.data(), text.data() + text.size(), magnitude).ec != std::errc()) {
     fatalError("Overflow");
   }
@@ -224,8 +233,7 @@ bool isSingleMidpoint(double magnitude) {
 
 // The sign of (written value - value), compared exactly.
 int compareExactly(const DecimalText& number, double value) {
-  // A double's exact expansion has at most 767 significant digits.
-  DecimalDigits exact = roundedDigits(value, 767);
+  DecimalDigits exact = roundedDigits(value, kExactDoubleDigits);
   removeTrailingZeros(exact.digits);
   std::string written = number.digits;
   removeTrailingZeros(written);

@@ -1,6 +1,7 @@
 // The twin-T notch: a twin-T network with positive feedback, for sections N2*s^2 + N0.
 #include "design1/twint.h"
 
+#include <string>
 #include <string_view>
 
 #include "common/console.h"
@@ -14,6 +15,11 @@ constexpr double kTwoThirds = 0.6666666666666666;
 constexpr double kOpenCircuit = 1E10;
 // Resistors are written times this impedance scale, capacitors divided by it.
 constexpr double kImpedanceScale = 5000;
+// RA in final units: fixed, and written as it stands.
+constexpr int kRA = 4700;
+// The columns of the value lines' second and third items.
+constexpr int kSecondColumn = 25;
+constexpr int kThirdColumn = 50;
 
 constexpr std::string_view kInputDividerDrawing[] = {
     R"(                          -------C1------------------------)",
@@ -84,7 +90,7 @@ void designTwinT(const SectionState& section, Components& v) {
   designNotchAmplifier(v);
   v.hfGain = (1 + v.R6 / v.R5) * v.R4 * v.C3 * v.C4 /
              ((v.R4 + v.R7) * (v.C2 * v.C3 + v.C3 * v.C4 + v.C2 * v.C4));
-  v.RA = 4700;
+  v.RA = kRA;
 }
 
 // The input divider serves when the section's gain K*N2, in single precision, is not above
@@ -120,32 +126,32 @@ void writeR5(Channel& channel, const Components& values) {
   }
 }
 
-// Five lines, items at columns 1, 25 and 50; RB is formed after its label.
+// Five lines, items at columns 1, kSecondColumn and kThirdColumn; RB is formed after its label.
 void writeValueLines(const SectionState& section, Real freqScale, Components& v) {
   Channel& out = screen();
   writeResistor(out, "R1= ", v.R1);
-  printTab(out, 25);
+  printTab(out, kSecondColumn);
   writeResistor(out, "R2= ", v.R2);
-  printTab(out, 50);
+  printTab(out, kThirdColumn);
   writeResistor(out, "R3= ", v.R3);
   printLineEnd(out);
   writeResistor(out, "R4= ", v.R4);
-  printTab(out, 25);
+  printTab(out, kSecondColumn);
   writeR5(out, v);
-  printTab(out, 50);
+  printTab(out, kThirdColumn);
   writeResistor(out, "R6= ", v.R6);
   printLineEnd(out);
   writeResistor(out, "R7= ", v.R7);
-  printTab(out, 25);
+  printTab(out, kSecondColumn);
   writeCapacitor(out, "C1= ", v.C1, freqScale);
-  printTab(out, 50);
+  printTab(out, kThirdColumn);
   writeCapacitor(out, "C2= ", v.C2, freqScale);
   printLineEnd(out);
   writeCapacitor(out, "C3= ", v.C3, freqScale);
-  printTab(out, 25);
+  printTab(out, kSecondColumn);
   writeCapacitor(out, "C4= ", v.C4, freqScale);
-  printTab(out, 50);
-  printItem(out, "RA= 4700", Then::LineEnd);
+  printTab(out, kThirdColumn);
+  printItem(out, "RA= " + std::to_string(kRA), Then::LineEnd);
   printItem(out, "RB= ");
   v.RB = designRB(section, v);
   printItem(out, single(v.RB), Then::LineEnd);
@@ -165,8 +171,8 @@ void printTwinTValues(const SectionState& section, const Components& values) {
   Channel& out = printer();
   if (inputDividerVariant(section, values)) {
     writeResistor(out, "R4= ", values.R4);
-    printTab(out, 25);
+    printTab(out, kSecondColumn);
   }
   writeR5(out, values);
-  printTab(out, 50);
+  printTab(out, kThirdColumn);
 }

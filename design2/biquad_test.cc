@@ -144,17 +144,18 @@ TEST(DesignBiquad, ValuesToTheLastBitOfDoublePrecision) {
     double K, N2, N1, N0, D1, D0;
     double R[8];
   } cases[] = {
-      {"notch of the worked section, with N1 = 1 added",
-       {0x1.085a90eaed663p+1, 0x1.fffffff920cc9p+0, 0x1.0844e9839a3dbp+1},
-       0x1.398f6b1c9956bp-1, 1, 1, 1.5, 0.5, 1,
-       {0x1.42981f0d25c85p+14, 0x1.718882b626908p+26, 0x1.89eaf665a966dp+26,
-        0x1.42a5567f57500p+15, 0x1.386666fcc1a35p+13, 0x1.ee4d55b0ffec7p+12,
-        0x1.fe44cfd2a2931p+12, 0x1.496de591cc2a6p+12}},
-      {"values whose groupings round apart", {2.93191, 1.55976, 2.35269},
-       1.32186, 2.96761, 1.73684, 0.304416, 0.665369, 2.03046,
-       {0x1.6f9b999999999p+14, 0x1.f9ce16cc1a766p+25, 0x1.668723937e6e0p+27,
-        0x1.37334e29982d1p+16, 0x1.ee00c917358a8p+11, 0x1.0ee23ffdc725bp+10,
-        0x1.5d10c66183820p+11, 0x1.08e0db16ca19bp+13}},
+      {.name = "notch of the worked section, with N1 = 1 added",
+       .maxima = {0x1.085a90eaed663p+1, 0x1.fffffff920cc9p+0, 0x1.0844e9839a3dbp+1},
+       .K = 0x1.398f6b1c9956bp-1, .N2 = 1, .N1 = 1, .N0 = 1.5, .D1 = 0.5, .D0 = 1,
+       .R = {0x1.42981f0d25c85p+14, 0x1.718882b626908p+26, 0x1.89eaf665a966dp+26,
+             0x1.42a5567f57500p+15, 0x1.386666fcc1a35p+13, 0x1.ee4d55b0ffec7p+12,
+             0x1.fe44cfd2a2931p+12, 0x1.496de591cc2a6p+12}},
+      {.name = "values whose groupings round apart",
+       .maxima = {2.93191, 1.55976, 2.35269},
+       .K = 1.32186, .N2 = 2.96761, .N1 = 1.73684, .N0 = 0.304416, .D1 = 0.665369, .D0 = 2.03046,
+       .R = {0x1.6f9b999999999p+14, 0x1.f9ce16cc1a766p+25, 0x1.668723937e6e0p+27,
+             0x1.37334e29982d1p+16, 0x1.ee00c917358a8p+11, 0x1.0ee23ffdc725bp+10,
+             0x1.5d10c66183820p+11, 0x1.08e0db16ca19bp+13}},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);

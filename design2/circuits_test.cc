@@ -37,16 +37,16 @@ TEST_F(Design2Circuits, ChoiceByTheSectionsCoefficients) {
     double N2, N1, N0, D2;
     const char* shown;
   } cases[] = {
-      {"first-order N0", 0, 0, 1, 0, "first-order low-pass"},
-      {"first-order N1", 0, 1, 0, 0, "first-order high-pass"},
-      {"first-order N1 and N0", 0, 1, 1, 0, ""},
-      {"first-order N2", 1, 0, 0, 0, ""},
-      {"first-order N2 and N0", 1, 0, 1, 0, ""},
-      {"quadratic low-pass", 0, 0, 1, 1, "biquad"},
-      {"quadratic band-pass", 0, 1, 0, 1, "biquad"},
-      {"quadratic high-pass", 1, 0, 0, 1, "biquad"},
-      {"quadratic notch", 1, 0, 1.5, 1, "biquad"},
-      {"quadratic, all three terms", 1, 1, 1, 1, "biquad"},
+      {.name = "first-order N0", .N2 = 0, .N1 = 0, .N0 = 1, .D2 = 0, .shown = "first-order low-pass"},
+      {.name = "first-order N1", .N2 = 0, .N1 = 1, .N0 = 0, .D2 = 0, .shown = "first-order high-pass"},
+      {.name = "first-order N1 and N0", .N2 = 0, .N1 = 1, .N0 = 1, .D2 = 0, .shown = ""},
+      {.name = "first-order N2", .N2 = 1, .N1 = 0, .N0 = 0, .D2 = 0, .shown = ""},
+      {.name = "first-order N2 and N0", .N2 = 1, .N1 = 0, .N0 = 1, .D2 = 0, .shown = ""},
+      {.name = "quadratic low-pass", .N2 = 0, .N1 = 0, .N0 = 1, .D2 = 1, .shown = "biquad"},
+      {.name = "quadratic band-pass", .N2 = 0, .N1 = 1, .N0 = 0, .D2 = 1, .shown = "biquad"},
+      {.name = "quadratic high-pass", .N2 = 1, .N1 = 0, .N0 = 0, .D2 = 1, .shown = "biquad"},
+      {.name = "quadratic notch", .N2 = 1, .N1 = 0, .N0 = 1.5, .D2 = 1, .shown = "biquad"},
+      {.name = "quadratic, all three terms", .N2 = 1, .N1 = 1, .N0 = 1, .D2 = 1, .shown = "biquad"},
   };
   TransferFunction filter;
   filter.printerFlag = 1;

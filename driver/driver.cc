@@ -7,6 +7,9 @@
 
 namespace {
 
+// The column of "Q= " on a quadratic section's function line.
+constexpr int kQColumn = 65;
+
 bool printing(const TransferFunction& filter) { return filter.printerFlag == 1; }
 
 // The first sweep point lies just above 0: 1E-5 as the nearest single-precision number.
@@ -124,7 +127,7 @@ void printDenominator(Channel& out, const SectionState& s, Real F, Grouping grou
   }
   if (s.D0 != 0 && !quadratic) printTerm(out, F * s.D0, ")");
   if (quadratic) {
-    printTab(out, 65);
+    printTab(out, kQColumn);
     printItem(out, "Q= ");
     printItem(out, single(s.Q), Then::LineEnd);
   } else {

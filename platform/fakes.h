@@ -44,7 +44,7 @@ class FakeScreen : public Screen {
   bool flush() override;
 
   bool terminal = false;
-  int columns = 80;
+  int columns = kFullWidth;
   bool refuse = false;
   std::string text;
   int flushes = 0;

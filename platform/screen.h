@@ -5,12 +5,16 @@
 
 namespace platform {
 
+// The screen's full width, and the width of a terminal with fewer columns.
+inline constexpr int kFullWidth = 80;
+inline constexpr int kNarrowWidth = 40;
+
 class Screen {
  public:
   virtual ~Screen() = default;
   virtual bool isTerminal() const = 0;
-  // 40 when the screen is a terminal that reports fewer than 80 columns (and more than 0),
-  // otherwise 80.
+  // kNarrowWidth when the screen is a terminal that reports fewer than kFullWidth columns (and
+  // more than 0), otherwise kFullWidth.
   virtual int width() const = 0;
   // Buffered: flushed before every key read, before the next program starts and at every end.
   // False once the screen has refused output (nothing more is written to it then).

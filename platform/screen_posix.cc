@@ -11,9 +11,6 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kFlushSize = 8192;
-// The screen's full width, and the narrow one of a terminal with fewer columns.
-constexpr int kFullWidth = 80;
-constexpr int kNarrowWidth = 40;
 
 bool writeAll(std::string_view bytes) {
   while (!bytes.empty()) {
