@@ -37,8 +37,10 @@ TEST_F(Design2Circuits, ChoiceByTheSectionsCoefficients) {
     double N2, N1, N0, D2;
     const char* shown;
   } cases[] = {
-      {.name = "first-order N0", .N2 = 0, .N1 = 0, .N0 = 1, .D2 = 0, .shown = "first-order low-pass"},
-      {.name = "first-order N1", .N2 = 0, .N1 = 1, .N0 = 0, .D2 = 0, .shown = "first-order high-pass"},
+      {.name = "first-order N0", .N2 = 0, .N1 = 0, .N0 = 1, .D2 = 0,
+       .shown = "first-order low-pass"},
+      {.name = "first-order N1", .N2 = 0, .N1 = 1, .N0 = 0, .D2 = 0,
+       .shown = "first-order high-pass"},
       {.name = "first-order N1 and N0", .N2 = 0, .N1 = 1, .N0 = 1, .D2 = 0, .shown = ""},
       {.name = "first-order N2", .N2 = 1, .N1 = 0, .N0 = 0, .D2 = 0, .shown = ""},
       {.name = "first-order N2 and N0", .N2 = 1, .N1 = 0, .N0 = 1, .D2 = 0, .shown = ""},
