@@ -8,6 +8,8 @@
 #include "common/console.h"
 #include "common/tfile_read.h"
 
+namespace suite {
+
 void runCoeffs() {
   TransferFunction filter;
   readTransferFunction(filter, true);
@@ -23,3 +25,5 @@ void runCoeffs() {
   saveResults(filter, numerator, denominator);
   askAnotherProblem(filter.printerFlag);
 }
+
+}  // namespace suite

@@ -6,6 +6,8 @@
 #include "common/console.h"
 #include "common/progctl.h"
 
+namespace suite {
+
 void copyAnswerToPrinter(Real printerFlag, std::string_view prompt, std::string_view answer) {
   if (printerFlag != 1) return;
   printItem(printer(), prompt);
@@ -19,3 +21,5 @@ void askAnotherProblem(Real printerFlag) {
   if (anotherAnswer == "Y" || anotherAnswer == "y") startProgram("CHOOSE");
   endProgram();
 }
+
+}  // namespace suite

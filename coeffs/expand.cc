@@ -6,6 +6,8 @@
 
 #include "common/fatal.h"
 
+namespace suite {
+
 namespace {
 
 struct Complex {
@@ -85,3 +87,5 @@ ComplexPolynomial buildDenominator(const TransferFunction& filter) {
   denominator.count = m + 1;
   return denominator;
 }
+
+}  // namespace suite

@@ -7,6 +7,8 @@
 #include "common/number.h"
 #include "common/tfile.h"
 
+namespace suite {
+
 inline constexpr int kCoefficientCapacity = 100;
 inline constexpr int kRootCapacity = kCoefficientCapacity - 1;
 
@@ -30,3 +32,5 @@ int rootCount(Real count);
 ComplexPolynomial buildNumerator(const TransferFunction& filter);
 // The product over the poles, leading coefficient 1; poleCount + 1 coefficients.
 ComplexPolynomial buildDenominator(const TransferFunction& filter);
+
+}  // namespace suite

@@ -12,6 +12,8 @@
 
 #include "common/testing.h"
 
+namespace suite {
+
 namespace {
 
 struct Root {
@@ -191,3 +193,5 @@ TEST(ExpansionErrors, CountsOutsideTheExpansion) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -5,6 +5,8 @@
 
 #include "common/console.h"
 
+namespace suite {
+
 namespace {
 
 // The heading line, or none (an empty text) above domainCode 2.
@@ -50,3 +52,5 @@ void listCoefficients(PolynomialKind kind, const ComplexPolynomial& polynomial, 
     if (printing) printCoefficientLine(printer(), polynomial.re[k], k, zForm);
   }
 }
+
+}  // namespace suite

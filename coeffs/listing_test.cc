@@ -8,6 +8,8 @@
 
 #include "common/console_testing.h"
 
+namespace suite {
+
 namespace {
 
 using Listing = ChannelsAsText;
@@ -72,3 +74,5 @@ TEST_F(Listing, ValuesAreShownInSinglePrecision) {
 }
 
 }  // namespace
+
+}  // namespace suite

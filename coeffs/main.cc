@@ -5,10 +5,10 @@
 #include "platform/posix_devices.h"
 
 int main(int argc, char** argv) {
-  handleArguments(argc, argv,
+  suite::handleArguments(argc, argv,
                   {"coeffs", "Lists the numerator and denominator coefficients of the filter "
                              "in TFILE."});
   platform::PosixDevices posix;
-  startUp(posix.devices());
-  runCoeffs();
+  suite::startUp(posix.devices());
+  suite::runCoeffs();
 }

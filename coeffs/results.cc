@@ -8,6 +8,8 @@
 #include "common/fatal.h"
 #include "common/reports.h"
 
+namespace suite {
+
 namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
@@ -78,3 +80,5 @@ void saveResults(const TransferFunction& filter, const ComplexPolynomial& numera
   failOn(files.writeResultsFile(resultsFileText(filter, numerator, denominator)));
   failOn(files.closeResultsFile());
 }
+
+}  // namespace suite

@@ -8,6 +8,8 @@
 #include "common/console_testing.h"
 #include "tests/harness/filter_file.h"
 
+namespace suite {
+
 namespace {
 
 using platform::FileError;
@@ -125,3 +127,5 @@ TEST_F(SaveResults, EachDiskFailureIsReportedAndLeavesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace suite {
+
 ArgumentRequest readArguments(const std::vector<std::string_view>& arguments) {
   if (arguments.empty()) return ArgumentRequest::Run;
   if (arguments.size() > 1) return ArgumentRequest::Refuse;
@@ -43,3 +45,5 @@ void handleArguments(int argc, char** argv, const ProgramUsage& usage) {
     case ArgumentRequest::Refuse: writeAndExit(stderr, usageText(usage), 2);
   }
 }
+
+}  // namespace suite

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace suite {
+
 // What a program says about itself in its usage text.
 struct ProgramUsage {
   std::string_view name;     // as typed at the command line, e.g. "design1"
@@ -24,3 +26,5 @@ std::string versionText(const ProgramUsage& usage);
 // standard output with status 0, or, for any other argument, the usage on standard error with
 // status 2 (status 1 when the text cannot be written).
 void handleArguments(int argc, char** argv, const ProgramUsage& usage);
+
+}  // namespace suite

@@ -7,6 +7,8 @@
 #include "common/lineedit.h"
 #include "common/reports.h"
 
+namespace suite {
+
 void Channel::writeCharacters(std::string_view characters) {
   while (!characters.empty()) {
     if (width_ <= 0) {
@@ -264,3 +266,5 @@ std::string promptLine(std::string_view prompt) {
     printItem(screen(), "?Redo from start", Then::LineEnd);
   }
 }
+
+}  // namespace suite

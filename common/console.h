@@ -8,6 +8,8 @@
 #include "common/numtext.h"
 #include "platform/devices.h"
 
+namespace suite {
+
 // Where a channel's characters go. The channel itself keeps the column.
 class Sink {
  public:
@@ -84,3 +86,5 @@ inline constexpr int kBreakStatus = 130;
 // Every end: the screen flushed (status 1 when it refuses), the printer closed, a results file
 // still being written discarded, the terminal restored, and the process ended with `status`.
 [[noreturn]] void endWith(int status);
+
+}  // namespace suite

@@ -10,6 +10,8 @@
 
 #include "common/console_testing.h"
 
+namespace suite {
+
 namespace {
 
 // Shows a line end as "|" and a clear as "#", so a transcript reads on one line.
@@ -177,3 +179,5 @@ TEST_F(ConsoleTest, SingleItemsAreRangeChecked) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -10,6 +10,8 @@
 #include "common/testing.h"
 #include "platform/fakes.h"
 
+namespace suite {
+
 // The console on stand-in devices for each test: screenOut.text holds what the screen got (a
 // line end as "\n", a clear as "<CLS>"), printerOut.text() the printed lines.
 class ChannelsAsText : public ::testing::Test {
@@ -23,3 +25,5 @@ class ChannelsAsText : public ::testing::Test {
   platform::FakeScreen& screenOut = fakes.screen;
   platform::FakePrinter& printerOut = fakes.printer;
 };
+
+}  // namespace suite

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace suite {
+
 namespace {
 
 FatalErrorHandler handler = nullptr;
@@ -21,3 +23,5 @@ void fatalErrorAt(std::string_view message, const void* site) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
   std::abort();
 }
+
+}  // namespace suite

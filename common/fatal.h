@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace suite {
+
 // Hands `message` to the installed handler, with the calling site as the place that failed.
 [[noreturn]] void fatalError(std::string_view message);
 
@@ -15,3 +17,5 @@
 // a fatal error writes its message on standard error and aborts.
 using FatalErrorHandler = void (*)(std::string_view message, const void* site);
 void setFatalErrorHandler(FatalErrorHandler handler);
+
+}  // namespace suite

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+namespace suite {
+
 namespace {
 
 constexpr unsigned char kEscape = 0x1B;
@@ -228,3 +230,5 @@ std::optional<std::string> takeItem(std::string_view line) {
   if (rest.find_first_not_of(' ') != std::string_view::npos) return std::nullopt;
   return std::string(item);
 }
+
+}  // namespace suite

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace suite {
+
 inline constexpr std::size_t kLineCapacity = 255;
 
 enum class KeyKind {
@@ -88,3 +90,5 @@ std::string redrawLine(EditArea area, std::size_t from, std::string_view text, s
 // next double quote; any other at the first comma, trailing blanks removed. Nothing when more
 // than blanks follows the item ("?Redo from start").
 std::optional<std::string> takeItem(std::string_view line);
+
+}  // namespace suite

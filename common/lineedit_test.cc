@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace suite {
+
 namespace {
 
 std::vector<Key> decode(std::string_view bytes) {
@@ -368,3 +370,5 @@ TEST(TakeItem, OneItemOrRedo) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -5,6 +5,8 @@
 
 #include "common/fatal.h"
 
+namespace suite {
+
 // Each checked operation stays a call of its own (noinline), so that its return address is
 // the place in the formula that a failure reports.
 
@@ -73,3 +75,5 @@ double roundToSingleMantissa(double x) {
 [[gnu::noinline]] Real toSingle(Real x) {
   return Real::formedAt(roundToSingleMantissa(x.value()), __builtin_return_address(0));
 }
+
+}  // namespace suite

@@ -3,6 +3,8 @@
 
 #include <compare>
 
+namespace suite {
+
 // Magnitudes at or above this limit are "Overflow".
 inline constexpr double kOverflowLimit = 0x1p127;  // 1.7014118346046923E+38
 // Magnitudes below this limit become 0 without a message.
@@ -58,3 +60,5 @@ int toCount(Real x);
 
 // The rounding of toSingle alone, without the range rule: for number text, which cannot fail.
 double roundToSingleMantissa(double x);
+
+}  // namespace suite

@@ -12,6 +12,8 @@
 #include "common/fatal.h"
 #include "common/testing.h"
 
+namespace suite {
+
 namespace {
 
 // What a computation gives: its value, or the message of the fatal error it ends in.
@@ -207,3 +209,5 @@ TEST(Real, AFailureReportsThePlaceInTheFormula) {
   EXPECT_NE(failingSite([&] { (void)(sqrt(negative) + one); }),
             failingSite([&] { (void)(ln(zero) + one); }));
 }
+
+}  // namespace suite

@@ -10,6 +10,8 @@
 
 #include "common/fatal.h"
 
+namespace suite {
+
 namespace {
 
 int precisionOf(NumberKind kind) { return kind == NumberKind::Single ? 7 : 16; }
@@ -273,3 +275,5 @@ Real parseNumber(std::string_view field, NumberKind kind) {
   if (kind == NumberKind::Integer) magnitude = nearestInteger(magnitude, number.negative);
   return number.negative ? -magnitude : magnitude;
 }
+
+}  // namespace suite

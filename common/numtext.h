@@ -6,6 +6,8 @@
 
 #include "common/number.h"
 
+namespace suite {
+
 enum class NumberKind { Integer, Single, Double };
 
 // The decimal digits of a magnitude: magnitude = 0.d1...dn x 10^point, no trailing zeros.
@@ -33,3 +35,5 @@ std::string formatNumber(double value, NumberKind kind);
 // value is rounded once to Double or Single (to the nearest, ties to even); Integer takes the
 // whole number nearest the Double (ties to even), "Overflow" outside -32768 to 32767.
 Real parseNumber(std::string_view field, NumberKind kind = NumberKind::Double);
+
+}  // namespace suite

@@ -12,6 +12,8 @@
 #include "common/fatal.h"
 #include "common/testing.h"
 
+namespace suite {
+
 namespace {
 
 struct FormatCase {
@@ -391,3 +393,5 @@ TEST(ParseNumber, IntegerTarget) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -11,6 +11,8 @@
 
 extern "C" const char __executable_start;
 
+namespace suite {
+
 namespace {
 
 // DOS names: letters count as upper case; a name without an extension runs as ".EXE".
@@ -74,3 +76,5 @@ void endProgram() {
   printLineEnd(screen());
   endWith(0);
 }
+
+}  // namespace suite

@@ -5,6 +5,8 @@
 
 #include "platform/devices.h"
 
+namespace suite {
+
 // What every program does before its first step, with the devices its entry made: the console
 // takes them, fatal errors are reported (a line end, the message, " at address ", HHHH:HHHH, a
 // line end, then the end with status 1), the screen width is fixed, the screen cleared.
@@ -15,3 +17,5 @@ void startUp(const platform::Devices& devices);
 
 // A line end on the screen, all files closed, back to the command line with status 0.
 [[noreturn]] void endProgram();
+
+}  // namespace suite

@@ -11,6 +11,8 @@
 #include "common/fatal.h"
 #include "common/reports.h"
 
+namespace suite {
+
 namespace {
 
 using platform::ExecFailure;
@@ -130,3 +132,5 @@ TEST_F(ProgramControl, ANextProgramThatCannotStart) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -1,6 +1,8 @@
 // The reports of the disk and the printer, in the system's own words.
 #include "common/reports.h"
 
+namespace suite {
+
 std::string_view fileReport(platform::FileError error) {
   switch (error) {
     case platform::FileError::None: return "";
@@ -24,3 +26,5 @@ std::string_view printerReport(platform::PrinterStatus status) {
   }
   return "Device Fault";
 }
+
+}  // namespace suite

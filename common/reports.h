@@ -6,7 +6,11 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 
+namespace suite {
+
 // "File not found", "Bad file name", "Disk full", ...; "" for no error.
 std::string_view fileReport(platform::FileError error);
 // "Device Timeout", "Device Fault", "Out of Paper"; "" for a ready printer.
 std::string_view printerReport(platform::PrinterStatus status);
+
+}  // namespace suite

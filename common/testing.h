@@ -11,6 +11,8 @@
 
 #include "common/fatal.h"
 
+namespace suite {
+
 // What a test sees instead of the ending: the message of the report and its site.
 struct FatalErrorThrown {
   std::string message;
@@ -44,3 +46,5 @@ inline std::string fatalMessageOf(const std::function<void()>& step) {
   }
   return "";
 }
+
+}  // namespace suite

@@ -6,6 +6,8 @@
 #include "common/fatal.h"
 #include "common/numtext.h"
 
+namespace suite {
+
 namespace {
 
 constexpr char kEndOfFileMark = 0x1A;
@@ -104,3 +106,5 @@ TransferFunction parseTransferFunction(std::string_view contents, bool readTail)
   }
   return record;
 }
+
+}  // namespace suite

@@ -6,6 +6,8 @@
 
 #include "common/number.h"
 
+namespace suite {
+
 inline constexpr int kZeroCapacity = 100;
 inline constexpr int kPoleCapacity = 101;
 inline constexpr int kTailCount = 10;
@@ -48,3 +50,5 @@ class FieldReader {
 
 // Reads the record from the contents of a filter file (the text entry point of the reader).
 TransferFunction parseTransferFunction(std::string_view contents, bool readTail);
+
+}  // namespace suite

@@ -26,15 +26,15 @@ void untilReported(Step step) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool reportsThrow = (setFatalErrorHandler(throwReport), true);
+  static const bool reportsThrow = (suite::setFatalErrorHandler(throwReport), true);
   (void)reportsThrow;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  untilReported([&] { parseNumber(text); });
+  untilReported([&] { suite::parseNumber(text); });
   // Every field of the text, up to "Input past end": each call takes at least one byte.
   untilReported([&] {
-    FieldReader reader(text);
+    suite::FieldReader reader(text);
     for (;;) reader.next();
   });
-  untilReported([&] { parseTransferFunction(text, true); });
+  untilReported([&] { suite::parseTransferFunction(text, true); });
   return 0;
 }

@@ -7,6 +7,8 @@
 #include "common/fatal.h"
 #include "common/reports.h"
 
+namespace suite {
+
 void readTransferFunction(TransferFunction& record, bool readTail) {
   platform::FileSystem& files = devices().files;
   const auto name = files.findFile("TFILE");
@@ -16,3 +18,5 @@ void readTransferFunction(TransferFunction& record, bool readTail) {
   if (error != platform::FileError::None) fatalError(fileReport(error));
   record = parseTransferFunction(contents, readTail);
 }
+
+}  // namespace suite

@@ -8,6 +8,8 @@
 #include "common/console_testing.h"
 #include "common/reports.h"
 
+namespace suite {
+
 namespace {
 
 using platform::FileError;
@@ -52,3 +54,5 @@ TEST(Reports, DiskAndPrinterInTheSystemsWords) {
 }
 
 }  // namespace
+
+}  // namespace suite

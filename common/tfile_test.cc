@@ -8,6 +8,8 @@
 
 #include "common/testing.h"
 
+namespace suite {
+
 namespace {
 
 struct FieldCase {
@@ -182,3 +184,5 @@ TEST(Record, TailIsReadOnlyWhenAsked) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -12,6 +12,8 @@
 #include "common/tfile.h"
 #include "driver/driver.h"
 
+namespace suite {
+
 // A schematic line as written down for the circuit, with the length stated beside it.
 struct QuotedLine {
   std::string_view text;
@@ -86,3 +88,5 @@ class CircuitTest : public ChannelsAsText {
     printer().resetColumn();
   }
 };
+
+}  // namespace suite

@@ -7,6 +7,8 @@
 #include "design1/twint.h"
 #include "driver/choice.h"
 
+namespace suite {
+
 namespace {
 
 void show(Circuit circuit, const SectionState& section, const TransferFunction& filter,
@@ -65,3 +67,5 @@ CircuitSet& design1Circuits() {
   static Design1Circuits circuits;
   return circuits;
 }
+
+}  // namespace suite

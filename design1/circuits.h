@@ -3,4 +3,8 @@
 
 #include "driver/driver.h"
 
+namespace suite {
+
 CircuitSet& design1Circuits();
+
+}  // namespace suite

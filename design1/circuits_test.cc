@@ -5,6 +5,8 @@
 
 #include "design1/circuit_testing.h"
 
+namespace suite {
+
 namespace {
 
 // A line that only the drawing (or value lines) of one circuit contains.
@@ -130,3 +132,5 @@ TEST_F(Design1CircuitsTest, PrinterPhaseWritesEachCircuitsBlock) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -3,6 +3,8 @@
 
 #include "common/number.h"
 
+namespace suite {
+
 // Capacitors are held normalised (before the division by freqScale), the twin-T's resistors
 // before the impedance scale. The printer phase writes what the screen phase left here.
 struct Components {
@@ -11,3 +13,5 @@ struct Components {
   // The twin-T's gain after the network (single precision) and its gain at infinite frequency.
   Real loopGain, hfGain;
 };
+
+}  // namespace suite

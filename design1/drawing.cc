@@ -1,6 +1,8 @@
 // The two kinds of circuit output: schematic lines and value items.
 #include "design1/drawing.h"
 
+namespace suite {
+
 void drawSchematic(Channel& channel, std::span<const std::string_view> lines) {
   for (std::string_view line : lines) printItem(channel, line, Then::LineEnd);
 }
@@ -11,3 +13,5 @@ void writeValueItems(Channel& channel, std::span<const ValueItem> items) {
     printItem(channel, single(item.value / item.divisor), Then::LineEnd);
   }
 }
+
+}  // namespace suite

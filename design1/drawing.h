@@ -7,6 +7,8 @@
 #include "common/console.h"
 #include "common/number.h"
 
+namespace suite {
+
 // Writes each line as it stands, with a line end after it.
 void drawSchematic(Channel& channel, std::span<const std::string_view> lines);
 
@@ -20,3 +22,5 @@ struct ValueItem {
 
 // Each item on a line of its own: label, then the value as a single-precision number.
 void writeValueItems(Channel& channel, std::span<const ValueItem> items);
+
+}  // namespace suite

@@ -7,6 +7,8 @@
 #include "design1/constants.h"
 #include "design1/drawing.h"
 
+namespace suite {
+
 namespace {
 
 constexpr std::string_view kLowPassSchematic[] = {
@@ -97,3 +99,5 @@ void printFirstOrderHighPassValues(const SectionState& section, const TransferFu
   const ValueItem items[] = {highPassR1(section)};
   writeValueItems(printer(), items);
 }
+
+}  // namespace suite

@@ -4,6 +4,8 @@
 #include "common/tfile.h"
 #include "driver/driver.h"
 
+namespace suite {
+
 // Screen output of each circuit: an empty line, the schematic, the value items.
 void showFirstOrderLowPass(const SectionState& section, const TransferFunction& filter);
 void showFirstOrderHighPass(const SectionState& section, const TransferFunction& filter);
@@ -11,3 +13,5 @@ void showFirstOrderHighPass(const SectionState& section, const TransferFunction&
 // design1's printer value blocks of the two circuits.
 void printFirstOrderLowPassValues(const SectionState& section, const TransferFunction& filter);
 void printFirstOrderHighPassValues(const SectionState& section, const TransferFunction& filter);
+
+}  // namespace suite

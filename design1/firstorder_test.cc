@@ -3,6 +3,8 @@
 
 #include "design1/circuit_testing.h"
 
+namespace suite {
+
 namespace {
 
 const QuotedLine kLowPassDrawing[] = {
@@ -132,3 +134,5 @@ TEST_F(FirstOrderTest, DivisionByZeroStopsAtItsOperation) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -6,8 +6,9 @@
 #include "design1/circuits.h"
 
 int main(int argc, char** argv) {
-  handleArguments(argc, argv, {"design1", "Designs op-amp circuits for the filter in TFILE."});
+  suite::handleArguments(argc, argv,
+                         {"design1", "Designs op-amp circuits for the filter in TFILE."});
   platform::PosixDevices posix;
-  startUp(posix.devices());
-  runDriver({"qr", 20000, design1Circuits()});
+  suite::startUp(posix.devices());
+  suite::runDriver({"qr", 20000, suite::design1Circuits()});
 }

@@ -10,6 +10,8 @@
 #include "design1/constants.h"
 #include "design1/drawing.h"
 
+namespace suite {
+
 namespace {
 
 // The parts that the three drawings name differently, two characters each: the two parts
@@ -145,3 +147,5 @@ void printMultipleFeedbackValues(MultipleFeedback circuit, const TransferFunctio
   printLineEnd(printer());
   writeValueItems(printer(), valueItems(circuit, values, filter.freqScale));
 }
+
+}  // namespace suite

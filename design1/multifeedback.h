@@ -5,6 +5,8 @@
 #include "design1/components.h"
 #include "driver/driver.h"
 
+namespace suite {
+
 enum class MultipleFeedback { LowPass, BandPass, HighPass };
 
 // Screen: an empty line, the drawing, then the design, then the value items. The design is
@@ -15,3 +17,5 @@ void showMultipleFeedback(MultipleFeedback circuit, const SectionState& section,
 // Printer: an empty line, then the value items of the screen, from `values`.
 void printMultipleFeedbackValues(MultipleFeedback circuit, const TransferFunction& filter,
                                  const Components& values);
+
+}  // namespace suite

@@ -5,6 +5,8 @@
 
 #include "design1/circuit_testing.h"
 
+namespace suite {
+
 namespace {
 
 const QuotedLine kLowPassDrawing[] = {
@@ -180,3 +182,5 @@ TEST_F(MultipleFeedbackTest, FailuresStopAtTheirOperation) {
 }
 
 }  // namespace
+
+}  // namespace suite

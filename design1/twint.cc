@@ -7,6 +7,8 @@
 #include "common/console.h"
 #include "design1/drawing.h"
 
+namespace suite {
+
 namespace {
 
 constexpr double kTwoNinths = 0.2222222222222222;
@@ -176,3 +178,5 @@ void printTwinTValues(const SectionState& section, const Components& values) {
   writeR5(out, values);
   printTab(out, kThirdColumn);
 }
+
+}  // namespace suite

@@ -5,6 +5,8 @@
 #include "design1/components.h"
 #include "driver/driver.h"
 
+namespace suite {
+
 // Screen: the design first (the variant decides the drawing), then the drawing of the chosen
 // variant and the five value lines. The design is left in `values` for the printer.
 void showTwinT(const SectionState& section, const TransferFunction& filter, Components& values);
@@ -12,3 +14,5 @@ void showTwinT(const SectionState& section, const TransferFunction& filter, Comp
 // Printer: R4 (input-divider variant only) and R5, then a tab to column 50; the line stays
 // open for the next printer output.
 void printTwinTValues(const SectionState& section, const Components& values);
+
+}  // namespace suite

@@ -3,6 +3,8 @@
 
 #include "design1/circuit_testing.h"
 
+namespace suite {
+
 namespace {
 
 const QuotedLine kInputDividerDrawing[] = {
@@ -241,3 +243,5 @@ TEST_F(TwinTTest, FreqScaleZeroStopsAtTheFirstCapacitorAfterItsLabel) {
 }
 
 }  // namespace
+
+}  // namespace suite

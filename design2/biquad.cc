@@ -6,6 +6,8 @@
 
 #include "common/console.h"
 
+namespace suite {
+
 const BiquadConstants& biquadConstants() {
   static const BiquadConstants constants = [] {
     const Real Rf = 1e4;
@@ -111,3 +113,5 @@ void printBiquad(BiquadValues values, Real freqScale) {
     }
   }
 }
+
+}  // namespace suite

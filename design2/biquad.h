@@ -6,6 +6,8 @@
 #include "common/number.h"
 #include "driver/driver.h"
 
+namespace suite {
+
 // The fixed parts of the biquad and the constant factors formed from them.
 struct BiquadConstants {
   Real Rf;    // the 10K resistor, exact
@@ -39,3 +41,5 @@ BiquadValues designBiquad(const NodeMaxima& maxima, const SectionState& section)
 
 // The schematic with its values on the screen; R2 and R3 are denormalised here.
 void printBiquad(BiquadValues values, Real freqScale);
+
+}  // namespace suite

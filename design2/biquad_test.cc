@@ -10,6 +10,8 @@
 
 #include "common/console_testing.h"
 
+namespace suite {
+
 namespace {
 
 class BiquadTest : public ChannelsAsText {
@@ -258,3 +260,5 @@ TEST_F(BiquadTest, OnlyR2AndR3AreDenormalised) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -5,6 +5,8 @@
 #include "design2/biquad.h"
 #include "driver/choice.h"
 
+namespace suite {
+
 namespace {
 
 class Design2Circuits : public CircuitSet {
@@ -39,3 +41,5 @@ CircuitSet& design2Circuits() {
   static Design2Circuits circuits;
   return circuits;
 }
+
+}  // namespace suite

@@ -7,6 +7,8 @@
 
 #include "common/console_testing.h"
 
+namespace suite {
+
 namespace {
 
 // The circuits whose schematics appear in the text, by a line of each that no other draws.
@@ -87,3 +89,5 @@ TEST_F(Design2Circuits, FirstOrderSectionsFormNoNodeLevels) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -6,9 +6,9 @@
 #include "design2/circuits.h"
 
 int main(int argc, char** argv) {
-  handleArguments(argc, argv,
+  suite::handleArguments(argc, argv,
                   {"design2", "Designs state-variable biquads for the filter in TFILE."});
   platform::PosixDevices posix;
-  startUp(posix.devices());
-  runDriver({"QR", 15000, design2Circuits()});
+  suite::startUp(posix.devices());
+  suite::runDriver({"QR", 15000, suite::design2Circuits()});
 }

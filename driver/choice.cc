@@ -1,6 +1,8 @@
 // The circuit choice: which circuit serves a section, by the zero pattern of its coefficients.
 #include "driver/choice.h"
 
+namespace suite {
+
 bool ruleHolds(Circuit circuit, const SectionState& s) {
   switch (circuit) {
     case Circuit::MultipleFeedbackLowPass: return s.D2 != 0 && s.N2 == 0 && s.N1 == 0;
@@ -26,3 +28,5 @@ std::string_view circuitName(Circuit circuit) {
   }
   return "";
 }
+
+}  // namespace suite

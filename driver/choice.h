@@ -6,6 +6,8 @@
 
 #include "driver/driver.h"
 
+namespace suite {
+
 enum class Circuit {
   MultipleFeedbackLowPass,
   FirstOrderLowPass,
@@ -34,3 +36,5 @@ bool ruleHolds(Circuit circuit, const SectionState& section);
 
 // "multiple-feedback low-pass", "twin-T notch", ...
 std::string_view circuitName(Circuit circuit);
+
+}  // namespace suite

@@ -5,6 +5,8 @@
 #include "common/progctl.h"
 #include "common/tfile_read.h"
 
+namespace suite {
+
 namespace {
 
 // The column of "Q= " on a quadratic section's function line.
@@ -223,3 +225,5 @@ void runDriver(const DesignProgram& program) {
   if (printing(filter)) idle(program.idleCount);
   startProgram(program.nextProgram);
 }
+
+}  // namespace suite

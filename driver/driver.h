@@ -7,6 +7,8 @@
 #include "common/number.h"
 #include "common/tfile.h"
 
+namespace suite {
+
 inline constexpr int kSweepPoints = 100;
 
 // The state of the current section, owned by the driver and read by the circuit sets.
@@ -75,3 +77,5 @@ void runSection(SectionState& section, const TransferFunction& filter, CircuitSe
 
 // Runs sections until every pole is used (at least one section, even without poles).
 void runSections(SectionState& section, const TransferFunction& filter, CircuitSet& circuits);
+
+}  // namespace suite

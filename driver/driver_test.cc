@@ -14,6 +14,8 @@
 #include "common/console.h"
 #include "common/console_testing.h"
 
+namespace suite {
+
 namespace {
 
 // A circuit set that marks its place on the screen and keeps what it was shown.
@@ -484,3 +486,5 @@ TEST_F(DriverTest, OneSectionPassesHeaderCircuitsAndEnd) {
 }
 
 }  // namespace
+
+}  // namespace suite

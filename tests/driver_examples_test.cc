@@ -13,6 +13,8 @@
 #include "driver/choice.h"
 #include "driver/driver.h"
 
+namespace suite {
+
 namespace {
 
 class NoCircuits : public CircuitSet {
@@ -92,3 +94,5 @@ TEST(Examples, CutIntoTheirSectionsWithTheirResponse) {
 }
 
 }  // namespace
+
+}  // namespace suite

@@ -19,6 +19,7 @@
 #include "common/progctl.h"
 #include "platform/posix_devices.h"
 
+namespace suite {
 namespace {
 
 Real number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
@@ -63,18 +64,19 @@ const std::map<std::string, Step>& steps() {
 }
 
 }  // namespace
+}  // namespace suite
 
 int main(int argc, char** argv) {
   platform::PosixDevices posix;
-  startUp(posix.devices());
+  suite::startUp(posix.devices());
   for (int i = 1; i < argc; ++i) {
     const std::string step = argv[i];
     const std::size_t colon = step.find(':');
     const std::string name = step.substr(0, colon);
     const std::string argument = colon == std::string::npos ? "" : step.substr(colon + 1);
-    const auto found = steps().find(name);
-    if (found == steps().end()) fatalError("Unknown step " + name);
+    const auto found = suite::steps().find(name);
+    if (found == suite::steps().end()) suite::fatalError("Unknown step " + name);
     found->second(argument);
   }
-  endProgram();
+  suite::endProgram();
 }
