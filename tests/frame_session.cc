@@ -136,7 +136,7 @@ int Session::finish() {
   int raw = 0;
   while (waitpid(waited_, &raw, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) return -1;
-    if (!collect(50)) usleep(10000);
+    if (!collect(5)) usleep(1000);
   }
   ended_ = true;
   // What the program wrote before it ended; a terminal whose other side the test keeps open

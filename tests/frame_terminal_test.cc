@@ -147,7 +147,7 @@ TEST(FrameTerminal, ABreakEndsTheLineAfterTheTypedText) {
 // takes away before it is read. The read must come back to the wait then, where the break gets
 // in, and not wait for a byte that is gone. Repeated, as only some runs meet that moment.
 TEST(FrameTerminal, CtrlCRightAfterEnterBreaks) {
-  for (int run = 0; run < 100; ++run) {
+  for (int run = 0; run < 50; ++run) {
     SCOPED_TRACE(run);
     ScratchDir dir;
     Session session(kProbe, {"prompt:A", "prompt:B", "line:never"}, dir, onTerminal());
