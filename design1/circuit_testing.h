@@ -34,7 +34,10 @@ std::string joinLines(const QuotedLine (&lines)[N]) {
   return text;
 }
 
-// Guards the expected drawings against lost blanks: every line has its stated length.
+// Guards the expected drawings against lost blanks: every line has its stated length. The
+// drawings the program writes are compared with these copies byte for byte by each circuit's
+// transcript test, so a blank lost from the program's drawing and from its copy alike still
+// shows here, where the lengths were counted apart from both.
 template <size_t N>
 void expectStatedLengths(const QuotedLine (&lines)[N]) {
   for (size_t i = 0; i < N; ++i) {
