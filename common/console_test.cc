@@ -172,6 +172,22 @@ TEST_F(ConsoleTest, ALoneEscThenABracketInsideTheWaitOrAfterIt) {
   }
 }
 
+// A stop and continue while a line is typed: the prompt and the text so far are written again
+// from the start of a fresh row, and typing goes on.
+TEST_F(ConsoleTest, AContinueWhileALineIsTypedRedrawsThePromptAndTheText) {
+  fakes.keyPort.terminal = true;
+  fakes.screen.terminal = true;
+  fakes.keyPort.type("ab");
+  fakes.keyPort.continueAfterStop(std::chrono::milliseconds(10));
+  fakes.keyPort.type("c\r", std::chrono::milliseconds(20));
+  EXPECT_EQ(promptLine("P"), "abc");
+  const std::string& shown = screenOut.text;
+  const std::size_t again = shown.find("P? ", 1);
+  ASSERT_NE(again, std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(again, 10), "P? \r\x1b[3Cab") << shown;
+  EXPECT_EQ(shown.find("P? ", again + 1), std::string::npos) << shown;
+}
+
 TEST_F(ConsoleTest, SingleItemsAreRangeChecked) {
   // In range as a double; only its reduction to single precision reaches 2^127.
   EXPECT_EQ(fatalMessageOf([] { printItem(screen(), single(Real(0x1.ffffffp126))); }),
