@@ -15,7 +15,10 @@
 namespace {
 
 // A filter that prints: a program that ran would leave LPT1.TXT behind.
-const std::string kPrintingFilter = "1,0,0,0,2,0\r\n-1,1\r\n-1,-1\r\n1,1\r\n0,0,0,0,0,0,0,0,1,0\r\n";
+const std::string kPrintingFilter = filterFileText({.printerFlag = "1",
+                                                    .poles = {"-1", "1", "-1", "-1"},
+                                                    .sweepScale = "1",
+                                                    .tail = tailWithGain("1")});
 
 struct Program {
   std::string name;

@@ -23,7 +23,8 @@ inline const std::string kPrompt = "PRESS <RET> TO CONTINUE ? ";
 inline const std::string kStandIn = "QR would start here";
 
 // Third-order Butterworth low-pass at 1 kHz, its real pole first: two sections, two pauses.
-inline const std::string kButterworth3 =
-    filterFileText({.poles = {"-1", "0", "-.5", ".8660254", "-.5", "-.8660254"},
-                    .sweepScale = "1",
-                    .freqScale = "6283.185"});
+inline const FilterFile kButterworth3Filter = {
+    .poles = {"-1", "0", "-.5", ".8660254", "-.5", "-.8660254"},
+    .sweepScale = "1",
+    .freqScale = "6283.185"};
+inline const std::string kButterworth3 = filterFileText(kButterworth3Filter);

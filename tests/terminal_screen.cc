@@ -14,9 +14,11 @@
 namespace {
 
 // Second-order Butterworth low-pass, frequency factor 1000: one section.
-const std::string kButterworth2 =
-    "0,0,0,0,2,0\r\n-.70710678118654752,.70710678118654752\r\n"
-    "-.70710678118654752,-.70710678118654752\r\n1,1000\r\n";
+const std::string kButterworth2 = filterFileText(
+    {.poles = {"-.70710678118654752", ".70710678118654752", "-.70710678118654752",
+               "-.70710678118654752"},
+     .sweepScale = "1",
+     .freqScale = "1000"});
 
 // One pause of a session: the keys typed there (Enter not included) and the line they leave.
 struct Pause {

@@ -16,7 +16,11 @@
 namespace {
 
 // kButterworth3 with the ten numbers that coeffs reads after it.
-const std::string kPrintingOffFilter = kButterworth3 + "0,0,0,0,0,0,0,0,1,0\r\n";
+const std::string kPrintingOffFilter = [] {
+  FilterFile filter = kButterworth3Filter;
+  filter.tail = tailWithGain("1");
+  return filterFileText(filter);
+}();
 
 struct Size {
   int columns;
