@@ -45,26 +45,32 @@ void expectStatedLengths(const QuotedLine (&lines)[N]) {
   }
 }
 
-inline SectionState quadraticSection(double N2, double N1, double N0, double D1, double D0,
-                                     double K) {
+// A section's coefficients by name, those not named 0.
+struct Coefficients {
+  double N2 = 0, N1 = 0, N0 = 0, D1 = 0, D0 = 0, K = 0;
+};
+
+// D2 = 1.
+inline SectionState quadraticSection(const Coefficients& c) {
   SectionState section;
-  section.N2 = N2;
-  section.N1 = N1;
-  section.N0 = N0;
+  section.N2 = c.N2;
+  section.N1 = c.N1;
+  section.N0 = c.N0;
   section.D2 = 1;
-  section.D1 = D1;
-  section.D0 = D0;
-  section.K = K;
+  section.D1 = c.D1;
+  section.D0 = c.D0;
+  section.K = c.K;
   return section;
 }
 
-inline SectionState firstOrderSection(double N1, double N0, double D0, double K) {
+// D2 = 0 and D1 = 1: the coefficients given for the others are N1, N0, D0 and K.
+inline SectionState firstOrderSection(const Coefficients& c) {
   SectionState section;
-  section.N1 = N1;
-  section.N0 = N0;
+  section.N1 = c.N1;
+  section.N0 = c.N0;
   section.D1 = 1;
-  section.D0 = D0;
-  section.K = K;
+  section.D0 = c.D0;
+  section.K = c.K;
   return section;
 }
 

@@ -49,16 +49,32 @@ struct SelectionCase {
 
 TEST_F(Design1CircuitsTest, EachSectionFormGetsItsCircuit) {
   const SelectionCase cases[] = {
-      {"quadratic, N0", quadraticSection(0, 0, 1, 1, 1, 1), {"multiple-feedback low-pass"}},
-      {"first-order, N0", firstOrderSection(0, 1, 1, 1), {"first-order low-pass"}},
-      {"quadratic, N1", quadraticSection(0, 1, 0, 1, 1, 1), {"multiple-feedback band-pass"}},
-      {"first-order, N1", firstOrderSection(1, 0, 1, 1), {"first-order high-pass"}},
-      {"quadratic, N2", quadraticSection(1, 0, 0, 1, 1, 1), {"multiple-feedback high-pass"}},
-      {"quadratic, N2 and N0", quadraticSection(1, 0, 0.5, 0.5, 1, 1), {"twin-T notch"}},
-      {"quadratic, N1 and N0: no rule", quadraticSection(0, 1, 1, 1, 1, 1), {}},
-      {"quadratic, N2 and N1: no rule", quadraticSection(1, 1, 0, 1, 1, 1), {}},
-      {"quadratic, N2, N1 and N0: no rule", quadraticSection(1, 1, 1, 1, 1, 1), {}},
-      {"first-order, N1 and N0: no rule", firstOrderSection(1, 1, 1, 1), {}},
+      {"quadratic, N0",
+       quadraticSection({.N0 = 1, .D1 = 1, .D0 = 1, .K = 1}),
+       {"multiple-feedback low-pass"}},
+      {"first-order, N0", firstOrderSection({.N0 = 1, .D0 = 1, .K = 1}), {"first-order low-pass"}},
+      {"quadratic, N1",
+       quadraticSection({.N1 = 1, .D1 = 1, .D0 = 1, .K = 1}),
+       {"multiple-feedback band-pass"}},
+      {"first-order, N1", firstOrderSection({.N1 = 1, .D0 = 1, .K = 1}), {"first-order high-pass"}},
+      {"quadratic, N2",
+       quadraticSection({.N2 = 1, .D1 = 1, .D0 = 1, .K = 1}),
+       {"multiple-feedback high-pass"}},
+      {"quadratic, N2 and N0",
+       quadraticSection({.N2 = 1, .N0 = 0.5, .D1 = 0.5, .D0 = 1, .K = 1}),
+       {"twin-T notch"}},
+      {"quadratic, N1 and N0: no rule",
+       quadraticSection({.N1 = 1, .N0 = 1, .D1 = 1, .D0 = 1, .K = 1}),
+       {}},
+      {"quadratic, N2 and N1: no rule",
+       quadraticSection({.N2 = 1, .N1 = 1, .D1 = 1, .D0 = 1, .K = 1}),
+       {}},
+      {"quadratic, N2, N1 and N0: no rule",
+       quadraticSection({.N2 = 1, .N1 = 1, .N0 = 1, .D1 = 1, .D0 = 1, .K = 1}),
+       {}},
+      {"first-order, N1 and N0: no rule",
+       firstOrderSection({.N1 = 1, .N0 = 1, .D0 = 1, .K = 1}),
+       {}},
   };
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,9 +96,10 @@ TEST_F(Design1CircuitsTest, TwoRulesHoldingStopAtTheFirstCircuit) {
   };
   const Case cases[] = {
       {"quadratic, numerator all zero: low-pass, then band-pass",
-       quadraticSection(0, 0, 0, 1, 1, 1), "                 -------------------------- \n"},
-      {"first-order, numerator all zero: low-pass, then high-pass", firstOrderSection(0, 0, 1, 1),
-       "               -----------C-----------------\n"},
+       quadraticSection({.D1 = 1, .D0 = 1, .K = 1}),
+       "                 -------------------------- \n"},
+      {"first-order, numerator all zero: low-pass, then high-pass",
+       firstOrderSection({.D0 = 1, .K = 1}), "               -----------C-----------------\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,16 +121,17 @@ struct PrinterCase {
 
 TEST_F(Design1CircuitsTest, PrinterPhaseWritesEachCircuitsBlock) {
   const PrinterCase cases[] = {
-      {"multiple-feedback low-pass", quadraticSection(0, 0, 1, 1.4142135623730951, 1, 1), 1,
+      {"multiple-feedback low-pass",
+       quadraticSection({.N0 = 1, .D1 = 1.4142135623730951, .D0 = 1, .K = 1}), 1,
        "\nR1= 70710.68 \nR2= 70710.68 \nR3= 35355.34 \nC1= .00004 \nC2= .00001 \n"},
-      {"first-order low-pass", firstOrderSection(0, 1, 2, 0.5), 4,
+      {"first-order low-pass", firstOrderSection({.N0 = 1, .D0 = 2, .K = 0.5}), 4,
        "R1=  40000 \nR2=  10000 \nC=  .0000125 \n"},
-      {"multiple-feedback band-pass", quadraticSection(0, 1, 0, 0.1, 1, 0.1), 2,
+      {"multiple-feedback band-pass", quadraticSection({.N1 = 1, .D1 = 0.1, .D0 = 1, .K = 0.1}), 2,
        "\nR1=  1000000 \nR2=  5025.126 \nR3=  2000000 \nC1=  .000005 \nC2=  .000005 \n"},
-      {"first-order high-pass", firstOrderSection(1, 0, 1, 1), 1, "R1=  100000 \n"},
-      {"multiple-feedback high-pass", quadraticSection(1, 0, 0, 0.5, 1, 2), 1,
+      {"first-order high-pass", firstOrderSection({.N1 = 1, .D0 = 1, .K = 1}), 1, "R1=  100000 \n"},
+      {"multiple-feedback high-pass", quadraticSection({.N2 = 1, .D1 = 0.5, .D0 = 1, .K = 2}), 1,
        "\nR1=  20000 \nR2=  1000000 \nC1=  .00001 \nC2=  .000005 \nC3=  .00001 \n"},
-      {"twin-T notch", quadraticSection(1, 0, 0.5, 0.5, 1, 4), 1,
+      {"twin-T notch", quadraticSection({.N2 = 1, .N0 = 0.5, .D1 = 0.5, .D0 = 1, .K = 4}), 1,
        "R5=  5000                                        "},
   };
   for (const PrinterCase& c : cases) {

@@ -64,7 +64,8 @@ TEST_F(FirstOrderTest, LowPassDrawsThenWritesItsValues) {
   for (const LowPassCase& c : cases) {
     SCOPED_TRACE(c.values);
     clearOutput();
-    showFirstOrderLowPass(firstOrderSection(0, c.N0, c.D0, c.K), filterWith(c.freqScale));
+    showFirstOrderLowPass(firstOrderSection({.N0 = c.N0, .D0 = c.D0, .K = c.K}),
+                          filterWith(c.freqScale));
     EXPECT_EQ(screenOut.text, "\n" + joinLines(kLowPassDrawing) + c.values);
   }
   EXPECT_EQ(printerOut.text(), "");
@@ -84,17 +85,18 @@ TEST_F(FirstOrderTest, HighPassValuesDependOnD0AndFreqScaleOnly) {
   for (const HighPassCase& c : cases) {
     SCOPED_TRACE(c.values);
     clearOutput();
-    showFirstOrderHighPass(firstOrderSection(1, 0, c.D0, c.K), filterWith(c.freqScale));
+    showFirstOrderHighPass(firstOrderSection({.N1 = 1, .D0 = c.D0, .K = c.K}),
+                           filterWith(c.freqScale));
     EXPECT_EQ(screenOut.text, "\n" + joinLines(kHighPassDrawing) + c.values);
   }
 }
 
 TEST_F(FirstOrderTest, PrinterBlocks) {
-  const SectionState lowPass = firstOrderSection(0, 1, 2, 0.5);
+  const SectionState lowPass = firstOrderSection({.N0 = 1, .D0 = 2, .K = 0.5});
   printFirstOrderLowPassValues(lowPass, filterWith(4, 1));
   EXPECT_EQ(printerOut.text(), "R1=  40000 \nR2=  10000 \nC=  .0000125 \n");
   clearOutput();
-  printFirstOrderHighPassValues(firstOrderSection(1, 0, 4, 3), filterWith(2, 1));
+  printFirstOrderHighPassValues(firstOrderSection({.N1 = 1, .D0 = 4, .K = 3}), filterWith(2, 1));
   EXPECT_EQ(printerOut.text(), "R1=  25000 \n");
   EXPECT_EQ(screenOut.text, "");
 }
@@ -109,14 +111,15 @@ struct FailureCase {
 
 TEST_F(FirstOrderTest, DivisionByZeroStopsAtItsOperation) {
   const FailureCase cases[] = {
-      {"low-pass N0 = 0 at R1", false, firstOrderSection(0, 0, 1, 1), 1, ""},
-      {"low-pass K = 0 at R1", false, firstOrderSection(0, 1, 1, 0), 1, ""},
-      {"low-pass D0 = 0 at C", false, firstOrderSection(0, 1, 0, 1), 1, ""},
-      {"low-pass freqScale = 0 before any value", false, firstOrderSection(0, 1, 1, 1), 0, ""},
-      {"high-pass D0 = 0 after its label", true, firstOrderSection(1, 0, 0, 1), 1,
+      {"low-pass N0 = 0 at R1", false, firstOrderSection({.D0 = 1, .K = 1}), 1, ""},
+      {"low-pass K = 0 at R1", false, firstOrderSection({.N0 = 1, .D0 = 1, .K = 0}), 1, ""},
+      {"low-pass D0 = 0 at C", false, firstOrderSection({.N0 = 1, .K = 1}), 1, ""},
+      {"low-pass freqScale = 0 before any value", false,
+       firstOrderSection({.N0 = 1, .D0 = 1, .K = 1}), 0, ""},
+      {"high-pass D0 = 0 after its label", true, firstOrderSection({.N1 = 1, .K = 1}), 1,
        "C1=  .00001 \nR1= "},
-      {"high-pass freqScale = 0 after its label", true, firstOrderSection(1, 0, 1, 1), 0,
-       "C1= "},
+      {"high-pass freqScale = 0 after its label", true,
+       firstOrderSection({.N1 = 1, .D0 = 1, .K = 1}), 0, "C1= "},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -71,45 +71,47 @@ const std::string kNotchLines =
                "C3=  .0004              C4=  .0002               RA= 4700"});
 
 const TwinTCase kCases[] = {
-    {"k > 1, input divider", quadraticSection(1, 0, 0.5, 0.5, 1, 1), 1, true,
-     kNotchLines + "RB=  2820 \n", openPrinterLine("R4=  7500               R5=  5000")},
-    {"k > 1, output amplifier", quadraticSection(1, 0, 0.5, 0.5, 1, 4), 1, false,
-     kNotchLines + "RB=  9400 \n", openPrinterLine("R5=  5000")},
+    {"k > 1, input divider", quadraticSection({.N2 = 1, .N0 = 0.5, .D1 = 0.5, .D0 = 1, .K = 1}), 1,
+     true, kNotchLines + "RB=  2820 \n", openPrinterLine("R4=  7500               R5=  5000")},
+    {"k > 1, output amplifier", quadraticSection({.N2 = 1, .N0 = 0.5, .D1 = 0.5, .D0 = 1, .K = 4}),
+     1, false, kNotchLines + "RB=  9400 \n", openPrinterLine("R5=  5000")},
     {"k > 1, freqScale doubled: only the capacitors change",
-     quadraticSection(1, 0, 0.5, 0.5, 1, 1), 2, true,
+     quadraticSection({.N2 = 1, .N0 = 0.5, .D1 = 0.5, .D0 = 1, .K = 1}), 2, true,
      joinLines({"R1=  5000               R2=  10000               R3=  1666.667 ",
                 "R4=  7500               R5=  5000                R6=  15000 ",
                 "R7=  0                  C1=  .00015              C2=  3.333333E-05 ",
                 "C3=  .0002              C4=  .0001               RA= 4700", "RB=  2820 "}),
      openPrinterLine("R4=  7500               R5=  5000")},
-    {"k < 1: the divider R7, R4 from the designed R4", quadraticSection(1, 0, 9, 1.25, 1, 1), 1,
-     false,
+    {"k < 1: the divider R7, R4 from the designed R4",
+     quadraticSection({.N2 = 1, .N0 = 9, .D1 = 1.25, .D0 = 1, .K = 1}), 1, false,
      joinLines({"R1=  1851.852           R2=  3703.704            R3=  11111.11 ",
                 "R4=  46296.3            R5= INFINITY             R6=  0 ",
                 "R7=  3703.705           C1=  .00081              C2=  .00018 ",
                 "C3=  .00006             C4=  .00003              RA= 4700", "RB=  479.5918 "}),
      openPrinterLine("R5= INFINITY")},
-    {"k = 1 exactly, output amplifier", quadraticSection(1, 0, 2, 1.5, 1, 1), 1, false,
+    {"k = 1 exactly, output amplifier",
+     quadraticSection({.N2 = 1, .N0 = 2, .D1 = 1.5, .D0 = 1, .K = 1}), 1, false,
      joinLines({"R1=  2500               R2=  5000                R3=  3333.333 ",
                 "R4=  15000              R5= INFINITY             R6=  0 ",
                 "R7=  0                  C1=  .0006               C2=  1.333333E-04 ",
                 "C3=  .0002              C4=  .0001               RA= 4700", "RB=  2350 "}),
      openPrinterLine("R5= INFINITY")},
-    {"k = 1 exactly, input divider", quadraticSection(1, 0, 2, 1.5, 1, 0.25), 1, true,
+    {"k = 1 exactly, input divider",
+     quadraticSection({.N2 = 1, .N0 = 2, .D1 = 1.5, .D0 = 1, .K = 0.25}), 1, true,
      joinLines({"R1=  2500               R2=  5000                R3=  3333.333 ",
                 "R4=  15000              R5= INFINITY             R6=  0 ",
                 "R7=  0                  C1=  .0006               C2=  1.333333E-04 ",
                 "C3=  .0002              C4=  .0001               RA= 4700", "RB=  14100 "}),
      openPrinterLine("R4=  15000              R5= INFINITY")},
     {"k < 0 (pole Q below 0.4): R4 and G negative, written unchanged",
-     quadraticSection(1, 0, 0.5, 3, 1, 1), 1, false,
+     quadraticSection({.N2 = 1, .N0 = 0.5, .D1 = 3, .D0 = 1, .K = 1}), 1, false,
      joinLines({"R1=  5000               R2=  10000               R3=  1666.667 ",
                 "R4= -7500               R5= INFINITY             R6=  0 ",
                 "R7=  15000              C1=  .0003               C2=  6.666667E-05 ",
                 "C3=  .0004              C4=  .0002               RA= 4700", "RB= -1880 "}),
      openPrinterLine("R5= INFINITY")},
     {"K*N2 above G = 1 only beyond single precision: input divider, RB negative",
-     quadraticSection(1, 0, 1, 1, 1, 1 + 0x1p-30), 1, true,
+     quadraticSection({.N2 = 1, .N0 = 1, .D1 = 1, .D0 = 1, .K = 1 + 0x1p-30}), 1, true,
      joinLines({"R1=  3333.333           R2=  6666.667            R3=  2222.222 ",
                 "R4=  10000              R5=  5000                R6=  5000 ",
                 "R7=  0                  C1=  .00045              C2=  .0001 ",
@@ -159,7 +161,8 @@ TEST_F(TwinTTest, ValuesToTheLastBitOfDoublePrecision) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Components v;
-    showTwinT(quadraticSection(c.N2, 0, c.N0, c.D1, c.D0, c.K), filterWith(1), v);
+    showTwinT(quadraticSection({.N2 = c.N2, .N0 = c.N0, .D1 = c.D1, .D0 = c.D0, .K = c.K}),
+              filterWith(1), v);
     const struct {
       const char* name;
       Real value;
@@ -179,7 +182,8 @@ TEST_F(TwinTTest, ValuesToTheLastBitOfDoublePrecision) {
 
 TEST_F(TwinTTest, GainsOfTheMendedDividerBranch) {
   Components values;
-  showTwinT(quadraticSection(1, 0, 9, 1.25, 1, 1), filterWith(1), values);
+  showTwinT(quadraticSection({.N2 = 1, .N0 = 9, .D1 = 1.25, .D0 = 1, .K = 1}), filterWith(1),
+            values);
   EXPECT_EQ(values.loopGain, toSingle(25.0 / 27.0));
   // The divider R4 / (R4 + R7) equals k, and the load R4 + R7 stays 4.5 * R3.
   EXPECT_NEAR(values.R4.value() / (values.R4 + values.R7).value(), 25.0 / 27.0, 1e-7);
@@ -196,7 +200,8 @@ std::string valueLinesUpToRB(const std::string& screen) {
 // The two sections take different variants when K*N2 equals G, so both divisors are met.
 TEST_F(TwinTTest, RBWithAZeroDivisorStopsAfterItsLabel) {
   for (const SectionState& notch :
-       {quadraticSection(1, 0, 0.5, 0.5, 1, 1), quadraticSection(1, 0, 9, 1.25, 1, 1)}) {
+       {quadraticSection({.N2 = 1, .N0 = 0.5, .D1 = 0.5, .D0 = 1, .K = 1}),
+        quadraticSection({.N2 = 1, .N0 = 9, .D1 = 1.25, .D0 = 1, .K = 1})}) {
     clearOutput();
     Components values;
     showTwinT(notch, filterWith(1), values);
@@ -218,8 +223,10 @@ TEST_F(TwinTTest, FailuresBeforeTheDrawingWriteNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"D0 < 0 at the root", quadraticSection(1, 0, 1, 1, -1, 1), "Illegal function call"},
-      {"D0 = 0 at the damping", quadraticSection(1, 0, 1, 1, 0, 1), "Division by zero"},
+      {"D0 < 0 at the root", quadraticSection({.N2 = 1, .N0 = 1, .D1 = 1, .D0 = -1, .K = 1}),
+       "Illegal function call"},
+      {"D0 = 0 at the damping", quadraticSection({.N2 = 1, .N0 = 1, .D1 = 1, .K = 1}),
+       "Division by zero"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -232,7 +239,8 @@ TEST_F(TwinTTest, FailuresBeforeTheDrawingWriteNothing) {
 TEST_F(TwinTTest, FreqScaleZeroStopsAtTheFirstCapacitorAfterItsLabel) {
   Components values;
   EXPECT_EQ(fatalMessageOf([&] {
-              showTwinT(quadraticSection(1, 0, 0.5, 0.5, 1, 1), filterWith(0), values);
+              showTwinT(quadraticSection({.N2 = 1, .N0 = 0.5, .D1 = 0.5, .D0 = 1, .K = 1}),
+                        filterWith(0), values);
             }),
             "Division by zero");
   EXPECT_EQ(screenOut.text,
