@@ -203,9 +203,8 @@ DecimalText readDecimal(std::string_view text) {
   return number;
 }
 
-// Decimal exponents (of the last digit written) beyond which a number is judged before its
-// digits are looked at: above the largest, "Overflow" (10^39 is past the range); below the
-// smallest, 0 (even 767 written digits stay below the range's bottom, 2^-128).
+// The decimal exponent of the last digit written decides first: above the largest the number
+// is "Overflow", below the smallest it reads as 0, whatever digits stand before it.
 constexpr int kLargestDecimalExponent = 38;
 constexpr int kSmallestDecimalExponent = -55;
 // The significant digits of a double's exact decimal expansion, at most.
