@@ -6,8 +6,8 @@
 
 int main(int argc, char** argv) {
   suite::handleArguments(argc, argv,
-                  {"coeffs", "Lists the numerator and denominator coefficients of the filter "
-                             "in TFILE."});
+                         {"coeffs", "Lists the numerator and denominator coefficients of the "
+                                    "filter in TFILE."});
   platform::PosixDevices posix;
   suite::startUp(posix.devices());
   suite::runCoeffs();

@@ -1,6 +1,7 @@
 // Output channels (screen, printer, file), the keyboard prompt and the screen clear.
 #include "common/console.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "common/fatal.h"
@@ -107,7 +108,11 @@ void useDevices(const platform::Devices& devices) {
   decoder = KeyDecoder();
 }
 
-platform::Devices& devices() { return *current; }
+platform::Devices& devices() {
+  // Output before start-up has handed in the devices is a fault of the program itself.
+  if (!current) std::abort();
+  return *current;
+}
 
 Channel& screen() {
   static Channel channel(screenDevice, kFullWidth);

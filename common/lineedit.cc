@@ -171,9 +171,10 @@ bool LineEditor::type(char character) {
 }
 
 // Blanks up to the next screen column (from 1) that is a multiple of 8, strictly after the
-// cursor's, each typed like a character.
+// cursor's, each typed like a character. A width of 0 (not set) counts as one endless row.
 EditResult LineEditor::tab() {
-  const int column = (startColumn + static_cast<int>(cursor)) % width + 1;
+  const int offset = startColumn + static_cast<int>(cursor);
+  const int column = (width > 0 ? offset % width : offset) + 1;
   for (int blanks = 8 - column % 8; blanks > 0; --blanks) {
     if (!type(' ')) return EditResult::Beep;
   }

@@ -59,7 +59,7 @@ enum class EditResult { Edited, Beep, Enter, Break };
 
 // The typed text, the cursor in it and the insert mode (off at the start of every prompt).
 // startColumn is the screen column (from 0) where the text begins, and width the screen's
-// width, for the Tab stops: the prompt sets both before the first key.
+// width, for the Tab stops: the prompt sets both before the first key (0: one endless row).
 struct LineEditor {
   std::string text;
   std::size_t cursor = 0;

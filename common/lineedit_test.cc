@@ -191,6 +191,13 @@ TEST(LineEditor, KeysAtTheEndsOfTheTextDoNotBeep) {
   for (EditResult result : run.results) EXPECT_NE(result, EditResult::Beep);
 }
 
+TEST(LineEditor, ATabBeforeTheWidthIsSetCountsOneEndlessRow) {
+  LineEditor editor;
+  editor.startColumn = 85;
+  EXPECT_EQ(editor.apply(decode("\t").at(0)), EditResult::Edited);
+  EXPECT_EQ(editor.text, std::string(2, ' '));  // from column 86 to 88
+}
+
 TEST(LineEditor, TheLineHoldsAtMost255Characters) {
   const std::string full(kLineCapacity, 'a');
   struct LimitCase {

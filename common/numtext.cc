@@ -51,7 +51,7 @@ DecimalDigits roundedDigits(double magnitude, int count) {
 
 // The digits of a whole number (an integer value), trailing zeros removed.
 DecimalDigits wholeDigits(double magnitude) {
-  char text[64];
+  char text[320];  // the 309 digits of the largest double
   const char* end =
       std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, 0).ptr;
   std::string digits(text, static_cast<std::size_t>(end - text));

@@ -109,6 +109,8 @@ TEST(FormatNumber, IntegerTable) {
                                        {1200, " 1200"},
                                        {32767, " 32767"},
                                        {-32768, "-32768"},
+                                       // Beyond the range the programs use, still digits.
+                                       {1e64, " 10000000000000000213204190094543968723012578712679649467743338496"},
                                    });
 }
 

@@ -1,9 +1,9 @@
 // The entry of design1.
 #include "common/arguments.h"
 #include "common/progctl.h"
-#include "platform/posix_devices.h"
-#include "driver/driver.h"
 #include "design1/circuits.h"
+#include "driver/driver.h"
+#include "platform/posix_devices.h"
 
 int main(int argc, char** argv) {
   suite::handleArguments(argc, argv,

@@ -15,7 +15,9 @@ namespace {
 
 // A terminal is read through a description of its own that never blocks: a byte the wait
 // announced may be gone by the read, taken by the flush of a Ctrl-C, and the read must then
-// come back to the wait, where the break gets in. Other input is read as it is.
+// come back to the wait, where the break gets in. Other input is read as it is, and so is a
+// terminal whose description cannot be had (no /proc): a Ctrl-C right after another key may
+// then wait for one more key.
 int keyDescriptor(bool terminal) {
   if (!terminal) return STDIN_FILENO;
   const int own = ::open("/proc/self/fd/0", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -1,7 +1,7 @@
 // The terminal on standard input: raw key mode from start to end, restored on every path.
 //
 // Escape sequences the system sends to a terminal screen:
-//   ESC [ H ESC [ 2 J   clear the screen, cursor home (clearScreen)
+//   ESC [ H ESC [ 2 J   clear the screen, cursor home (PosixScreen::clear)
 //   ESC [ n A           cursor up n rows       (line editor redraw)
 //   ESC [ n C           cursor right n columns (line editor redraw)
 //   ESC [ J             erase from the cursor to the end of the screen (line editor redraw)
