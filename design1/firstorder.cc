@@ -49,22 +49,7 @@ constexpr std::string_view kHighPassSchematic[] = {
 // The double-precision reciprocal of the single-precision C0 (not 100000).
 constexpr double kReciprocalC0 = 100000.00252621254;
 
-// R1 feeds the inverting input; R2 and C in parallel feed back: -K*N0 / (s + D0).
-// C comes out denormalised.
-struct LowPassValues {
-  Real R1, R2, C;
-};
-
-LowPassValues designLowPass(const SectionState& section, const TransferFunction& filter) {
-  LowPassValues values;
-  values.R2 = 10000;
-  values.R1 = values.R2 / (section.K * section.N0) * section.D0;
-  values.C = 1 / (section.K * section.N0 * values.R1);
-  values.C = values.C / filter.freqScale;
-  return values;
-}
-
-std::array<ValueItem, 3> lowPassItems(const LowPassValues& values) {
+std::array<ValueItem, 3> lowPassItems(const FirstOrderLowPassValues& values) {
   return {{{"R1= ", values.R1}, {"R2= ", values.R2}, {"C= ", values.C}}};
 }
 
@@ -75,10 +60,27 @@ ValueItem highPassR1(const SectionState& section) {
 
 }  // namespace
 
+// R1 feeds the inverting input; R2 and C in parallel feed back: -K*N0 / (s + D0).
+FirstOrderLowPassValues designFirstOrderLowPass(const SectionState& section,
+                                                const TransferFunction& filter) {
+  FirstOrderLowPassValues values;
+  values.R2 = 10000;
+  values.R1 = values.R2 / (section.K * section.N0) * section.D0;
+  values.C = 1 / (section.K * section.N0 * values.R1);
+  values.C = values.C / filter.freqScale;
+  return values;
+}
+
+// The quotients the value items form, in the same order.
+FirstOrderHighPassValues designFirstOrderHighPass(const SectionState& section,
+                                                  const TransferFunction& filter) {
+  return {C0 / filter.freqScale, kReciprocalC0 / section.D0};
+}
+
 void showFirstOrderLowPass(const SectionState& section, const TransferFunction& filter) {
   printLineEnd(screen());
   drawSchematic(screen(), kLowPassSchematic);
-  writeValueItems(screen(), lowPassItems(designLowPass(section, filter)));
+  writeValueItems(screen(), lowPassItems(designFirstOrderLowPass(section, filter)));
 }
 
 // A unity-gain follower behind C1 and R1: s / (s + D0), whatever K is.
@@ -92,7 +94,7 @@ void showFirstOrderHighPass(const SectionState& section, const TransferFunction&
 // The printer gets the same three items, without an empty line before them. The values are
 // designed again: the same formulas give the same values that the screen showed.
 void printFirstOrderLowPassValues(const SectionState& section, const TransferFunction& filter) {
-  writeValueItems(printer(), lowPassItems(designLowPass(section, filter)));
+  writeValueItems(printer(), lowPassItems(designFirstOrderLowPass(section, filter)));
 }
 
 void printFirstOrderHighPassValues(const SectionState& section, const TransferFunction&) {

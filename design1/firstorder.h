@@ -6,6 +6,18 @@
 
 namespace suite {
 
+// The values each circuit shows, in final units (capacitors denormalised).
+struct FirstOrderLowPassValues {
+  Real R1, R2, C;
+};
+struct FirstOrderHighPassValues {
+  Real C1, R1;
+};
+FirstOrderLowPassValues designFirstOrderLowPass(const SectionState& section,
+                                                const TransferFunction& filter);
+FirstOrderHighPassValues designFirstOrderHighPass(const SectionState& section,
+                                                  const TransferFunction& filter);
+
 // Screen output of each circuit: an empty line, the schematic, the value items.
 void showFirstOrderLowPass(const SectionState& section, const TransferFunction& filter);
 void showFirstOrderHighPass(const SectionState& section, const TransferFunction& filter);

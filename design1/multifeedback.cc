@@ -133,6 +133,11 @@ Variant variantOf(MultipleFeedback circuit) {
 
 }  // namespace
 
+void designMultipleFeedback(MultipleFeedback circuit, const SectionState& section,
+                            Components& values) {
+  variantOf(circuit).design(section, values);
+}
+
 void showMultipleFeedback(MultipleFeedback circuit, const SectionState& section,
                           const TransferFunction& filter, Components& values) {
   const Variant variant = variantOf(circuit);

@@ -9,6 +9,10 @@ namespace suite {
 
 enum class MultipleFeedback { LowPass, BandPass, HighPass };
 
+// The design alone, capacitors normalised (divided by freqScale when shown).
+void designMultipleFeedback(MultipleFeedback circuit, const SectionState& section,
+                            Components& values);
+
 // Screen: an empty line, the drawing, then the design, then the value items. The design is
 // left in `values` for the printer.
 void showMultipleFeedback(MultipleFeedback circuit, const SectionState& section,

@@ -15,8 +15,6 @@ constexpr double kTwoNinths = 0.2222222222222222;
 constexpr double kTwoThirds = 0.6666666666666666;
 // R5 of a follower: stands for an open circuit.
 constexpr double kOpenCircuit = 1E10;
-// Resistors are written times this impedance scale, capacitors divided by it.
-constexpr double kImpedanceScale = 5000;
 // RA in final units: fixed, and written as it stands.
 constexpr int kRA = 4700;
 // The columns of the value lines' second and third items.
@@ -74,50 +72,14 @@ void designNotchAmplifier(Components& values) {
   }
 }
 
-// Normalised values and the gains; RB is left to the value lines.
-void designTwinT(const SectionState& section, Components& v) {
-  // The reciprocal of the pole Q.
-  const Real damping = section.D1 / sqrt(section.D0);
-  // The zero ratio: the squared ratio of the notch frequency to the pole frequency.
-  const Real n = section.N0 / (section.N2 * section.D0);
-  v.R1 = (1 + n) / (3 * n);
-  v.R2 = 2 * v.R1;
-  v.R3 = kTwoNinths * n + kTwoNinths;
-  v.R4 = 4.5 * v.R3;
-  v.C1 = 4.5 * n / (sqrt(section.D0) * (n + 1));
-  v.C2 = kTwoNinths * v.C1;
-  v.C3 = kTwoThirds * v.C1 / n;
-  v.C4 = 0.5 * v.C3;
-  v.loopGain = toSingle(kTwoThirds * (2.5 - damping) * (n + 1) / n);
-  designNotchAmplifier(v);
-  v.hfGain = (1 + v.R6 / v.R5) * v.R4 * v.C3 * v.C4 /
-             ((v.R4 + v.R7) * (v.C2 * v.C3 + v.C3 * v.C4 + v.C2 * v.C4));
-  v.RA = kRA;
-}
-
-// The input divider serves when the section's gain K*N2, in single precision, is not above
-// the notch's own gain at infinite frequency; otherwise an output amplifier adds the rest.
-bool inputDividerVariant(const SectionState& section, const Components& values) {
-  return toSingle(section.K * section.N2) <= values.hfGain;
-}
-
-// RB in final units, from the unreduced gain K*N2.
-Real designRB(const SectionState& section, const Components& values) {
-  const Real G = values.hfGain;
-  if (inputDividerVariant(section, values)) {
-    return values.RA * section.K * section.N2 / (G - section.K * section.N2);
-  }
-  return values.RA * G / (section.K * section.N2 - G);
-}
-
 void writeResistor(Channel& channel, std::string_view label, Real value) {
   printItem(channel, label);
-  printItem(channel, single(kImpedanceScale * value));
+  printItem(channel, single(kTwinTImpedanceScale * value));
 }
 
 void writeCapacitor(Channel& channel, std::string_view label, Real value, Real freqScale) {
   printItem(channel, label);
-  printItem(channel, single(value / (kImpedanceScale * freqScale)));
+  printItem(channel, single(value / (kTwinTImpedanceScale * freqScale)));
 }
 
 void writeR5(Channel& channel, const Components& values) {
@@ -160,6 +122,38 @@ void writeValueLines(const SectionState& section, Real freqScale, Components& v)
 }
 
 }  // namespace
+
+void designTwinT(const SectionState& section, Components& v) {
+  // The reciprocal of the pole Q.
+  const Real damping = section.D1 / sqrt(section.D0);
+  // The zero ratio: the squared ratio of the notch frequency to the pole frequency.
+  const Real n = section.N0 / (section.N2 * section.D0);
+  v.R1 = (1 + n) / (3 * n);
+  v.R2 = 2 * v.R1;
+  v.R3 = kTwoNinths * n + kTwoNinths;
+  v.R4 = 4.5 * v.R3;
+  v.C1 = 4.5 * n / (sqrt(section.D0) * (n + 1));
+  v.C2 = kTwoNinths * v.C1;
+  v.C3 = kTwoThirds * v.C1 / n;
+  v.C4 = 0.5 * v.C3;
+  v.loopGain = toSingle(kTwoThirds * (2.5 - damping) * (n + 1) / n);
+  designNotchAmplifier(v);
+  v.hfGain = (1 + v.R6 / v.R5) * v.R4 * v.C3 * v.C4 /
+             ((v.R4 + v.R7) * (v.C2 * v.C3 + v.C3 * v.C4 + v.C2 * v.C4));
+  v.RA = kRA;
+}
+
+bool inputDividerVariant(const SectionState& section, const Components& values) {
+  return toSingle(section.K * section.N2) <= values.hfGain;
+}
+
+Real designRB(const SectionState& section, const Components& values) {
+  const Real G = values.hfGain;
+  if (inputDividerVariant(section, values)) {
+    return values.RA * section.K * section.N2 / (G - section.K * section.N2);
+  }
+  return values.RA * G / (section.K * section.N2 - G);
+}
 
 void showTwinT(const SectionState& section, const TransferFunction& filter, Components& values) {
   designTwinT(section, values);

@@ -59,6 +59,12 @@ BiquadValues designBiquad(const NodeMaxima& maxima, const SectionState& section)
   return v;
 }
 
+BiquadValues denormalisedBiquad(BiquadValues values, Real freqScale) {
+  values.R2 = values.R2 / freqScale;
+  values.R3 = values.R3 / freqScale;
+  return values;
+}
+
 namespace {
 
 // Lines 1 to 8 end in a label; their value follows on the same line.
@@ -99,8 +105,7 @@ void printBiquad(BiquadValues values, Real freqScale) {
   Channel& out = screen();
   printLineEnd(out);
   // Denormalised between the two empty lines: a zero freqScale stops the program after one.
-  values.R2 = values.R2 / freqScale;
-  values.R3 = values.R3 / freqScale;
+  values = denormalisedBiquad(values, freqScale);
   printLineEnd(out);
   const std::array<std::optional<Real>, kLabelledLines> labelled = {
       values.R1, values.R2, values.R3, values.R4, values.R5, values.R6, values.R7, values.R8};

@@ -39,6 +39,9 @@ struct BiquadValues {
 };
 BiquadValues designBiquad(const NodeMaxima& maxima, const SectionState& section);
 
+// R2 and R3 divided by freqScale, as the schematic shows them.
+BiquadValues denormalisedBiquad(BiquadValues values, Real freqScale);
+
 // The schematic with its values on the screen; R2 and R3 are denormalised here.
 void printBiquad(BiquadValues values, Real freqScale);
 
