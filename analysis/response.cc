@@ -1,0 +1,180 @@
+// Responses over a frequency grid: a section's gain, its amplifiers' levels, and what its
+// op-amps need (gain-bandwidth, slew rate); the sensitivity to each part.
+#include "analysis/response.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace analysis {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+}  // namespace
+
+std::vector<double> logGrid(double fromHertz, double toHertz, int points) {
+  std::vector<double> hertz;
+  const double step = points > 1 ? std::log(toHertz / fromHertz) / (points - 1) : 0;
+  for (int i = 0; i < points; ++i) hertz.push_back(fromHertz * std::exp(step * i));
+  return hertz;
+}
+
+// From the squared magnitude, which needs no root.
+double decibels(Complex gain) { return 10 * std::log10(std::norm(gain)); }
+
+double degrees(Complex gain) { return std::arg(gain) * 180 / std::numbers::pi; }
+
+StageResponse::StageResponse(const Stage& stage, const std::vector<OpAmpModel>& models)
+    : circuit_(*stage.netlist, stage.values, models), values_(stage.values) {
+  if (circuit_.fixedGains()) rational_ = circuit_.rational(values_);
+}
+
+Complex StageResponse::gain(double omega) const {
+  return rational_ ? rational_->gain(omega) : circuit_.gain(values_, omega);
+}
+
+std::vector<Complex> StageResponse::outputs(double omega) const {
+  if (!rational_) return circuit_.amplifierOutputs(values_, omega);
+  std::vector<Complex> at;
+  for (size_t k = 0; k < rational_->numerators.size(); ++k) at.push_back(rational_->at(k, omega));
+  return at;
+}
+
+std::vector<Complex> stageGains(const Stage& stage, const std::vector<OpAmpModel>& models,
+                                const std::vector<double>& hertz) {
+  const StageResponse response(stage, models);
+  std::vector<Complex> gains;
+  gains.reserve(hertz.size());
+  for (double f : hertz) gains.push_back(response.gain(kTwoPi * f));
+  return gains;
+}
+
+std::vector<std::vector<Complex>> amplifierLevels(const Stage& stage,
+                                                  const std::vector<OpAmpModel>& models,
+                                                  const std::vector<double>& hertz) {
+  const StageResponse response(stage, models);
+  std::vector<std::vector<Complex>> levels;
+  for (double f : hertz) levels.push_back(response.outputs(kTwoPi * f));
+  return levels;
+}
+
+double worstDeviation(const std::vector<Complex>& a, const std::vector<Complex>& b) {
+  double worst = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    worst = std::max(worst, std::abs(decibels(a[i] / b[i])));
+  }
+  return worst;
+}
+
+double neededGainBandwidth(const Stage& stage, int amplifier, double a0, double errorDecibels,
+                           const std::vector<double>& hertz, double fromHertz) {
+  // With every other amplifier ideal, the stage's gain is a bilinear function of e = 1 / A,
+  // A the amplifier's own gain: H = (p + q e) / (1 + r e). Three gains fix p, q and r at each
+  // frequency; the single pole's A(jw) = a0 / (1 + jw a0 / (2 pi gbw)) then needs no solving.
+  const size_t count = stage.netlist->amplifiers.size();
+  constexpr double samples[] = {1e-9, 1e-4, 1e-2};
+  std::vector<std::vector<Complex>> gains;
+  for (double e : samples) {
+    std::vector<OpAmpModel> models(count, OpAmpModel::ideal());
+    models[amplifier].gain = 1 / e;
+    gains.push_back(stageGains(stage, models, hertz));
+  }
+  const std::vector<Complex>& ideal = gains[0];
+  struct Bilinear {
+    Complex p, q, r;
+  };
+  std::vector<Bilinear> forms;
+  for (size_t i = 0; i < hertz.size(); ++i) {
+    // p + q e - r e H = H at the three samples, by Cramer's rule.
+    Complex m[3][3], h[3];
+    for (int k = 0; k < 3; ++k) {
+      h[k] = gains[k][i];
+      m[k][0] = 1;
+      m[k][1] = samples[k];
+      m[k][2] = -samples[k] * h[k];
+    }
+    const auto det = [](const Complex a[3][3]) {
+      return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+             a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+             a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    };
+    const Complex d = det(m);
+    Complex solved[3];
+    for (int c = 0; c < 3; ++c) {
+      Complex replaced[3][3];
+      for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 3; ++j) replaced[k][j] = j == c ? h[k] : m[k][j];
+      }
+      solved[c] = det(replaced) / d;
+    }
+    forms.push_back({solved[0], solved[1], solved[2]});
+  }
+  // Whether the error exceeds the bound anywhere: |H / H_ideal|^2 outside the bound's band.
+  const double lowest = std::pow(10.0, -errorDecibels / 10), highest = 1 / lowest;
+  // The frequency that broke the bound last is tried first: it is mostly the same one.
+  size_t first = 0;
+  const auto tooLarge = [&](double gbw) {
+    for (size_t k = 0; k < hertz.size(); ++k) {
+      const size_t i = (first + k) % hertz.size();
+      const Complex e = Complex(1, hertz[i] / gbw * a0) / a0;
+      const double ratio =
+          std::norm((forms[i].p + forms[i].q * e) / (1.0 + forms[i].r * e)) / std::norm(ideal[i]);
+      if (ratio < lowest || ratio > highest) {
+        first = i;
+        return true;
+      }
+    }
+    return false;
+  };
+  constexpr double kHighest = 1e12;
+  double low = fromHertz;
+  if (low <= 1 && !tooLarge(1)) return 0;
+  // The error falls as the bandwidth grows: widen the bracket upwards, then halve it in ratio
+  // until it is narrow.
+  double high = low * 2;
+  while (tooLarge(high)) {
+    if (high >= kHighest) return kOpen;
+    low = high;
+    high = std::min(high * 8, kHighest);
+  }
+  while (high / low > 1.0002) {
+    const double middle = std::sqrt(low * high);
+    (tooLarge(middle) ? low : high) = middle;
+  }
+  return high;
+}
+
+double slewRate(const std::vector<Complex>& levels, const std::vector<double>& hertz,
+                double amplitude) {
+  double rate = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    rate = std::max(rate, kTwoPi * hertz[i] * std::abs(levels[i]) * amplitude);
+  }
+  return rate;
+}
+
+std::vector<Sensitivity> sensitivities(const Stage& stage, const std::vector<double>& hertz) {
+  constexpr double step = 1e-6;
+  const AcCircuit circuit(*stage.netlist, stage.values, {OpAmpModel::ideal()});
+  std::vector<Sensitivity> result(stage.values.size());
+  for (size_t p = 0; p < stage.values.size(); ++p) {
+    const double value = stage.values[p];
+    if (isOpen(value) || isShort(stage.netlist->parts[p].kind, value)) continue;
+    PartValues up = stage.values, down = stage.values;
+    up[p] = value * (1 + step);
+    down[p] = value * (1 - step);
+    const RationalResponse above = circuit.rational(up), below = circuit.rational(down);
+    for (double f : hertz) {
+      const double w = kTwoPi * f;
+      const double s = (std::log(std::abs(above.gain(w))) - std::log(std::abs(below.gain(w)))) /
+                       (std::log1p(step) - std::log1p(-step));
+      // Ties (a part that scales the gain alike everywhere) keep the first frequency.
+      if (std::abs(s) > std::abs(result[p].value) + 1e-6) result[p] = {s, f};
+    }
+  }
+  return result;
+}
+
+}  // namespace analysis
