@@ -1,0 +1,52 @@
+// The circuits design1 or design2 draws for a filter, with the values their own design code
+// gives, in double precision and as shown.
+#pragma once
+
+#include <complex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/netlist.h"
+#include "circuits/topology.h"
+#include "common/tfile.h"
+#include "driver/driver.h"
+
+namespace circuits {
+
+enum class Family { Design1, Design2 };
+
+struct Section {
+  Circuit circuit;
+  // The driver's section: normalised coefficients, its gain K, and the frequency scale.
+  Coefficients numerator, denominator;
+  double K = 1;
+  double freqScale = 1;
+  // One value per part of drawingOf(circuit).netlist: the design code's doubles, and the
+  // values as the program shows them (single precision; the drawn 10K and 0.01uf).
+  analysis::PartValues designed, shown;
+  // The twin-T's network gain k; 0 for the other circuits.
+  double loopGain = 0;
+};
+
+struct DesignError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The drawings of the circuits whose rules hold for the section, in the order of the family's
+// rules; the twin-T is named by the variant its design chooses.
+std::vector<Circuit> circuitsFor(const suite::SectionState& section, Family family);
+
+// Cuts the filter into sections as the design programs do and designs each one's circuit.
+// Throws DesignError when a section gets no circuit or more than one; a design that fails in
+// the number model ends as the design programs end.
+std::vector<Section> designFilter(suite::TransferFunction filter, Family family);
+
+// What the section's circuit must realise at angular frequency omega (rad/s): K times the
+// section's function, each numerator term with the circuit's sign.
+std::complex<double> idealGain(const Section& section, double omega);
+
+// The section's pole frequency in rad/s.
+double poleFrequency(const Section& section);
+
+}  // namespace circuits

@@ -1,0 +1,196 @@
+// Tests of the circuit model: the same circuits and values as design1 and design2 show.
+#include "circuits/design.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "analysis/mna.h"
+#include "common/console_testing.h"
+#include "design1/circuits.h"
+#include "design2/circuits.h"
+
+namespace circuits {
+namespace {
+
+using suite::Real;
+using suite::SectionState;
+using suite::TransferFunction;
+
+// A line of each drawing that no other drawing has.
+std::vector<Circuit> circuitsDrawn(const std::string& text) {
+  const std::pair<const char*, Circuit> signatures[] = {
+      {"R2           C2           |", Circuit::MfbLowPass},
+      {"C1           R3           |", Circuit::MfbBandPass},
+      {"C2           R2           |", Circuit::MfbHighPass},
+      {"|----------R2---------------|", Circuit::FirstOrderLowPass},
+      {"------------C1-------------| + /", Circuit::FirstOrderHighPass},
+      {" --RA--| + /", Circuit::TwinTInputDivider},
+      {"----RB--------RA--", Circuit::TwinTOutputAmplifier},
+      {"-----10K---       --0.01uf--      --0.01uf--", Circuit::Biquad},
+  };
+  std::vector<Circuit> drawn;
+  for (const auto& [signature, circuit] : signatures) {
+    if (text.find(signature) != std::string::npos) drawn.push_back(circuit);
+  }
+  return drawn;
+}
+
+TransferFunction filterWithPoles(int response, std::vector<std::pair<double, double>> poles,
+                                 std::vector<std::pair<double, double>> zeros = {}) {
+  TransferFunction filter;
+  filter.responseType = response;
+  filter.approxCode = zeros.empty() ? 0 : 2;
+  filter.poleCount = static_cast<double>(poles.size());
+  filter.zeroCount = static_cast<double>(zeros.size());
+  for (size_t i = 0; i < poles.size(); ++i) {
+    filter.poleReTable[i + 1] = poles[i].first;
+    filter.poleImTable[i + 1] = poles[i].second;
+  }
+  for (size_t i = 0; i < zeros.size(); ++i) {
+    filter.zeroReTable[i + 1] = zeros[i].first;
+    filter.zeroImTable[i + 1] = zeros[i].second;
+  }
+  filter.freqScale = 2 * std::numbers::pi * 1000;
+  return filter;
+}
+
+class CircuitModel : public suite::ChannelsAsText {
+ protected:
+  // What the family's program shows for each section, one text per section.
+  std::vector<std::string> shownSections(TransferFunction filter, Family family) {
+    suite::CircuitSet& set = family == Family::Design1 ? suite::design1Circuits() : suite::design2Circuits();
+    filter.printerFlag = 1;  // no pauses; the printer output is left aside
+    suite::beginFilter(filter);
+    SectionState state;
+    std::vector<std::string> texts;
+    do {
+      screenOut.text.clear();
+      suite::cutSection(state, filter);
+      suite::sweepGain(state, filter, set);
+      set.designCircuits(state, filter);
+      texts.push_back(screenOut.text);
+      suite::endSection(state, filter);
+    } while (!(Real(state.poleIndex) > filter.poleCount));
+    return texts;
+  }
+};
+
+const std::pair<double, double> kButterworth3[] = {
+    {-1, 0}, {-0.5, 0.8660254037844386}, {-0.5, -0.8660254037844386}};
+
+struct Case {
+  const char* name;
+  TransferFunction filter;
+};
+
+std::vector<Case> cases() {
+  const std::vector<std::pair<double, double>> butterworth3(std::begin(kButterworth3),
+                                                            std::end(kButterworth3));
+  const std::vector<std::pair<double, double>> notchPoles = {{-.625, std::sqrt(1 - .625 * .625)},
+                                                             {-.625, -std::sqrt(1 - .625 * .625)},
+                                                             {-.2, .98},
+                                                             {-.2, -.98}};
+  const std::vector<std::pair<double, double>> notchZeros = {{0, 3}, {0, -3}, {0, 1.5}, {0, -1.5}};
+  return {{"odd low-pass", filterWithPoles(0, butterworth3)},
+          {"odd high-pass", filterWithPoles(3, butterworth3)},
+          {"band-pass", filterWithPoles(1, {{-.2, .9}, {-.2, -.9}})},
+          {"notches, both branches of k", filterWithPoles(0, notchPoles, notchZeros)},
+          {"band-reject", filterWithPoles(2, {{-.2, 1.1}, {-.2, -1.1}}, {{0, 1}, {0, -1}})}};
+}
+
+TEST_F(CircuitModel, TheCircuitsAndValuesTheProgramsShow) {
+  for (Family family : {Family::Design1, Family::Design2}) {
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(std::string(c.name) + (family == Family::Design1 ? ", design1" : ", design2"));
+      const std::vector<Section> sections = designFilter(c.filter, family);
+      const std::vector<std::string> shown = shownSections(c.filter, family);
+      ASSERT_EQ(sections.size(), shown.size());
+      for (size_t i = 0; i < sections.size(); ++i) {
+        SCOPED_TRACE("section " + std::to_string(i + 1));
+        EXPECT_EQ(circuitsDrawn(shown[i]), std::vector<Circuit>{sections[i].circuit});
+        const Drawing& drawing = drawingOf(sections[i].circuit);
+        for (size_t p = 0; p < drawing.netlist.parts.size(); ++p) {
+          const double value = sections[i].shown[p];
+          const std::string& name = drawing.netlist.parts[p].name;
+          if (name.starts_with("RF") || name.starts_with("CI")) continue;  // drawn, not listed
+          // Every value the program lists stands in its text as the number layout writes it.
+          const std::string text =
+              analysis::isOpen(value) ? "INFINITY" : suite::formatNumber(value, suite::NumberKind::Single);
+          EXPECT_NE(shown[i].find(text), std::string::npos) << name << " = " << text;
+          if (analysis::isOpen(value)) {
+            EXPECT_TRUE(analysis::isOpen(sections[i].designed[p])) << name;
+          } else {
+            EXPECT_NEAR(sections[i].designed[p], value, 1e-6 * std::abs(value)) << name;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The fixed-gain op-amps of the searches: the ideal one and the gains that find an op-amp's
+// effect on a section.
+TEST(RationalResponse, AgreesWithTheDirectSolutionOverFourDecades) {
+  using analysis::OpAmpModel;
+  for (Family family : {Family::Design1, Family::Design2}) {
+    for (const Case& c : cases()) {
+      for (const OpAmpModel& model : {OpAmpModel::ideal(), OpAmpModel{OpAmpModel::Kind::Ideal, 1e4},
+                                      OpAmpModel{OpAmpModel::Kind::Ideal, 1e2}}) {
+        SCOPED_TRACE(std::string(c.name) + (family == Family::Design1 ? ", design1" : ", design2") +
+                     ", gbw " +
+                     std::to_string(model.kind == OpAmpModel::Kind::Ideal ? 0 : model.gbw));
+        for (const Section& section : designFilter(c.filter, family)) {
+          const analysis::Netlist& netlist = drawingOf(section.circuit).netlist;
+          const analysis::AcCircuit circuit(netlist, section.shown, {model});
+          const analysis::RationalResponse rational = circuit.rational(section.shown);
+          const double w0 = poleFrequency(section);
+          std::vector<std::vector<std::complex<double>>> direct;
+          double peak = 0;
+          for (int i = 0; i <= 80; ++i) {
+            direct.push_back(
+                circuit.amplifierOutputs(section.shown, w0 * std::pow(10, i / 20.0 - 2)));
+            for (const auto& v : direct.back()) peak = std::max(peak, std::abs(v));
+          }
+          for (int i = 0; i <= 80; ++i) {
+            const double w = w0 * std::pow(10, i / 20.0 - 2);
+            for (size_t k = 0; k < direct[i].size(); ++k) {
+              EXPECT_LE(std::abs(rational.at(k, w) - direct[i][k]), 1e-11 * peak)
+                  << circuitName(section.circuit) << " output " << k << " at " << w / w0 << " w0";
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(IdealGain, IsTheSectionsFunctionWithTheCircuitsSigns) {
+  const std::vector<Section> sections = designFilter(
+      filterWithPoles(0, {std::begin(kButterworth3), std::end(kButterworth3)}), Family::Design1);
+  ASSERT_EQ(sections.size(), 2u);
+  const double w = sections[0].freqScale;
+  // The first-order section at its pole: -K / (1 + j); K fixes its peak at 1.
+  EXPECT_NEAR(std::abs(idealGain(sections[0], 0) + 1.0), 0, 1e-9);
+  EXPECT_NEAR(std::arg(-idealGain(sections[0], w)), -std::numbers::pi / 4, 1e-12);
+  EXPECT_NEAR(poleFrequency(sections[1]), w, 1e-9 * w);
+}
+
+TEST(CircuitsFor, APatternNoRuleOrTwoRulesServe) {
+  // Patterns the driver's cut never forms; designFilter refuses such a section.
+  SectionState neither;
+  neither.N1 = 1;
+  neither.N0 = 1;
+  neither.D1 = 1;
+  EXPECT_TRUE(circuitsFor(neither, Family::Design1).empty());
+  EXPECT_TRUE(circuitsFor(neither, Family::Design2).empty());
+  SectionState bare;
+  bare.D2 = 1;
+  EXPECT_EQ(circuitsFor(bare, Family::Design1),
+            (std::vector<Circuit>{Circuit::MfbLowPass, Circuit::MfbBandPass}));
+  EXPECT_EQ(circuitsFor(bare, Family::Design2), std::vector<Circuit>{Circuit::Biquad});
+}
+
+}  // namespace
+}  // namespace circuits
