@@ -2,3 +2,5 @@
 add_program_test(simulation_test simulation_test.cc simulation/circuits.cc
                  simulation/transcript.cc simulation/simulation.cc
                  PROGRAMS design1 design2)
+# The drawings' netlists are the circuit model's; the values come from the printed text.
+target_link_libraries(simulation_test PRIVATE circuits)

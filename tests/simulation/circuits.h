@@ -1,27 +1,19 @@
 // The circuits of the design programs as drawn: how to recognise each drawing, its netlist for
-// ngspice, and the sign with which it realises the printed section.
+// ngspice from the printed values, and the function it must then realise.
 #pragma once
 
-#include <array>
 #include <complex>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
-enum class Circuit {
-  MfbLowPass,
-  MfbBandPass,
-  MfbHighPass,
-  FirstOrderLowPass,
-  FirstOrderHighPass,
-  TwinTInputDivider,
-  TwinTOutputAmplifier,
-  Biquad,
-};
+#include "circuits/topology.h"
+
+using circuits::Circuit;
 
 // Coefficients of s^0, s^1 and s^2, denormalised, as a section header prints them.
-using Coefficients = std::array<double, 3>;
+using Coefficients = circuits::Coefficients;
 
 // Printed component values by label ("R1", "C", "RA"); no value means the part was printed
 // "INFINITY" and is left out of the circuit.
@@ -34,8 +26,6 @@ struct PrintedSection {
   Circuit circuit = Circuit::MfbLowPass;
   Values values;
 };
-
-std::string_view circuitName(Circuit circuit);
 
 // The circuit whose schematic appears in `text`, if any.
 std::optional<Circuit> recogniseCircuit(std::string_view text);
