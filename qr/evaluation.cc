@@ -1,0 +1,480 @@
+// The designed filter as it will be built: standard values, its response against the ideal
+// and the mask, what its op-amps need, and the warnings.
+#include "qr/evaluation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <numbers>
+
+namespace qr {
+
+namespace {
+
+using analysis::OpAmpModel;
+using analysis::PartKind;
+using analysis::Stage;
+using synthesis::Response;
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// The default mask: the ideal response within this much, where the ideal lies no more than
+// kPassbandDepth below its peak.
+constexpr double kDefaultToleranceDb = 1;
+constexpr double kPassbandDepthDb = 3;
+// Round-off allowed when the requirement's own limits are checked.
+constexpr double kMaskSlackDb = 1e-3;
+// The most points the searches measure the cascade at, per band.
+constexpr size_t kSearchPoints = 64;
+
+std::vector<OpAmpModel> opAmps(const Settings& settings) {
+  if (!settings.gbw) return {OpAmpModel::ideal()};
+  return {OpAmpModel::singlePole(*settings.gbw, settings.a0, settings.inputCapacitance)};
+}
+
+// Up to `count` of the flagged points, evenly spread, the first and last among them.
+std::vector<size_t> spread(const std::vector<bool>& flags, size_t count) {
+  std::vector<size_t> all;
+  for (size_t i = 0; i < flags.size(); ++i) {
+    if (flags[i]) all.push_back(i);
+  }
+  if (all.size() <= count) return all;
+  std::vector<size_t> chosen;
+  for (size_t k = 0; k < count; ++k) chosen.push_back(all[k * (all.size() - 1) / (count - 1)]);
+  return chosen;
+}
+
+template <typename T>
+std::vector<T> pick(const std::vector<T>& values, const std::vector<size_t>& at) {
+  std::vector<T> picked;
+  for (size_t i : at) picked.push_back(values[i]);
+  return picked;
+}
+
+std::vector<Complex> product(const std::vector<std::vector<Complex>>& stages, size_t count) {
+  std::vector<Complex> result(stages.empty() ? 0 : stages[0].size(), 1.0);
+  for (size_t s = 0; s < count; ++s) {
+    for (size_t i = 0; i < result.size(); ++i) result[i] *= stages[s][i];
+  }
+  return result;
+}
+
+std::vector<Complex> idealOf(const circuits::Section& section, const std::vector<double>& hz) {
+  std::vector<Complex> gains;
+  for (double f : hz) gains.push_back(circuits::idealGain(section, kTwoPi * f));
+  return gains;
+}
+
+// Where the requirement asks for its passband and its stopband.
+void requirementBands(const synthesis::Requirement& r, const std::vector<double>& hertz,
+                      std::vector<bool>& passband, std::vector<bool>& stopband) {
+  const auto& p = r.passband;
+  const auto& s = r.stopband;
+  for (size_t i = 0; i < hertz.size(); ++i) {
+    const double f = hertz[i];
+    switch (r.response) {
+      case Response::LowPass:
+        passband[i] = f <= p[0];
+        stopband[i] = r.hasStopband() && f >= s[0];
+        break;
+      case Response::HighPass:
+        passband[i] = f >= p[0];
+        stopband[i] = r.hasStopband() && f <= s[0];
+        break;
+      case Response::BandPass:
+        passband[i] = f >= p[0] && f <= p[1];
+        stopband[i] = r.hasStopband() && (f <= s[0] || f >= s[1]);
+        break;
+      case Response::BandReject:
+        passband[i] = f <= p[0] || f >= p[1];
+        stopband[i] = r.hasStopband() && f >= s[0] && f <= s[1];
+        break;
+    }
+  }
+}
+
+double peakDecibels(const std::vector<Complex>& gains) {
+  double peak = -1e300;
+  for (const Complex& g : gains) peak = std::max(peak, analysis::decibels(g));
+  return peak;
+}
+
+// How far the built cascade lies from its goals: the passband deviation from the ideal, plus
+// any excess over the requirement's ripple and any shortfall of its stopband attenuation.
+struct Goals {
+  std::optional<double> ripple, attenuation;
+};
+
+double goalError(const std::vector<Complex>& built, const std::vector<Complex>& ideal,
+                 const std::vector<bool>& inPassband, const Goals& goals) {
+  double deviation = 0, peak = -1e300, excess = 0, shortfall = 0;
+  for (size_t i = 0; i < built.size(); ++i) {
+    if (inPassband[i]) {
+      deviation = std::max(deviation, std::abs(analysis::decibels(built[i] / ideal[i])));
+      peak = std::max(peak, analysis::decibels(built[i]));
+    }
+  }
+  for (size_t i = 0; i < built.size(); ++i) {
+    const double drop = peak - analysis::decibels(built[i]);
+    if (inPassband[i] && goals.ripple) excess = std::max(excess, drop - *goals.ripple);
+    if (!inPassband[i] && goals.attenuation) {
+      shortfall = std::max(shortfall, *goals.attenuation - drop);
+    }
+  }
+  return deviation + excess + shortfall;
+}
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0) {
+  char text[200];
+  std::snprintf(text, sizeof text, pattern, a, b, c);
+  return text;
+}
+
+void addPartWarnings(const circuits::Section& section, int number,
+                     std::vector<std::string>& warnings) {
+  const auto& parts = circuits::drawingOf(section.circuit).netlist.parts;
+  const std::string where = "section " + std::to_string(number) + ": ";
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const double v = section.shown[p];
+    if (analysis::isOpen(v)) continue;
+    const std::string part = parts[p].name + " = " + engineering(v);
+    if (v < 0) {
+      warnings.push_back(where + part + " is negative: the circuit cannot be built so");
+    } else if (parts[p].kind == PartKind::Resistor && v != 0 && v < 100) {
+      warnings.push_back(where + part + " ohm lies below 100 ohm");
+    } else if (parts[p].kind == PartKind::Resistor && v > 10e6) {
+      warnings.push_back(where + part + " ohm lies above 10 Mohm");
+    } else if (parts[p].kind == PartKind::Capacitor && v < 10e-12) {
+      warnings.push_back(where + part + "F lies below 10 pF");
+    }
+  }
+  if (section.circuit == circuits::Circuit::FirstOrderHighPass &&
+      std::abs(20 * std::log10(section.K * section.numerator[1])) > 0.01) {
+    warnings.push_back(where + "the first-order high-pass has gain 1, not the section's " +
+                       format("%.2f dB", 20 * std::log10(section.K * section.numerator[1])));
+  }
+  if ((section.circuit == circuits::Circuit::TwinTInputDivider ||
+       section.circuit == circuits::Circuit::TwinTOutputAmplifier) &&
+      section.loopGain <= 1) {
+    warnings.push_back(
+        where + format("twin-T with k = %.4g <= 1: R7 and R4 divide the ", section.loopGain) +
+        "notch amplifier's gain, which no longer sets it");
+  }
+}
+
+// Where `value` is largest between two frequencies, by golden-section search in log f; the
+// value has one peak there.
+double findMaximum(const std::function<double(double)>& value, double lowHz, double highHz) {
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double a = std::log(lowHz), b = std::log(highHz);
+  for (int i = 0; i < 60 && b - a > 1e-12; ++i) {
+    const double c = b - ratio * (b - a), d = a + ratio * (b - a);
+    if (value(std::exp(c)) > value(std::exp(d))) {
+      b = d;
+    } else {
+      a = c;
+    }
+  }
+  return std::exp((a + b) / 2);
+}
+
+// The minimum of the stage's magnitude near `hertz`, by golden-section search in log f.
+Notch findNotch(const Stage& stage, const std::vector<OpAmpModel>& models, double hertz) {
+  const analysis::AcCircuit circuit(*stage.netlist, stage.values, models);
+  const auto magnitude = [&](double logF) {
+    return std::abs(circuit.gain(stage.values, kTwoPi * std::exp(logF)));
+  };
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double a = std::log(hertz / 1.5), b = std::log(hertz * 1.5);
+  for (int i = 0; i < 80; ++i) {
+    const double c = b - ratio * (b - a), d = a + ratio * (b - a);
+    if (magnitude(c) < magnitude(d)) {
+      b = d;
+    } else {
+      a = c;
+    }
+  }
+  const double f = std::exp((a + b) / 2);
+  return {0, hertz, f, 20 * std::log10(magnitude(std::log(f)))};
+}
+
+}  // namespace
+
+std::string engineering(double value) {
+  if (analysis::isOpen(value)) return "open";
+  if (value == 0) return "0";
+  static constexpr struct {
+    double scale;
+    const char* prefix;
+  } prefixes[] = {{1e12, "T"}, {1e9, "G"},  {1e6, "M"},  {1e3, "k"},   {1, ""},
+                  {1e-3, "m"}, {1e-6, "u"}, {1e-9, "n"}, {1e-12, "p"}, {1e-15, "f"}};
+  const double magnitude = std::abs(value);
+  for (const auto& p : prefixes) {
+    if (magnitude >= p.scale * 0.99995 || p.scale == 1e-15) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.4g%s", value / p.scale, p.prefix);
+      return text;
+    }
+  }
+  return "0";
+}
+
+const analysis::Netlist& netlistOf(const SectionReport& section) {
+  return circuits::drawingOf(section.section.circuit).netlist;
+}
+
+namespace {
+
+// What the steps of an evaluation share: the sections, their stages with the design code's
+// values, the op-amps of the responses.
+struct Cascade {
+  std::vector<circuits::Section> sections;
+  std::vector<Stage> designed;
+  std::vector<OpAmpModel> models;
+};
+
+// From a tenth of the lowest pole frequency (or requirement edge) to ten times the highest, at
+// whole points per decade as a SPICE sweep takes them.
+void setFrequencies(Evaluation& e, const Cascade& c) {
+  double low = 1e300, high = 0;
+  for (const auto& s : c.sections) {
+    const double f = circuits::poleFrequency(s) / kTwoPi;
+    low = std::min(low, f);
+    high = std::max(high, f);
+  }
+  if (e.requirement) {
+    for (const auto* edges : {&e.requirement->passband, &e.requirement->stopband}) {
+      for (double f : *edges) {
+        low = std::min(low, f);
+        high = std::max(high, f);
+      }
+    }
+  }
+  const int points = std::max(e.settings.points, 2);
+  e.perDecade = std::max(1, static_cast<int>((points - 1) / std::log10(high * 100 / low)));
+  for (int k = 0; k < points; ++k) {
+    e.hertz.push_back(low / 10 * std::pow(10.0, double(k) / e.perDecade));
+  }
+}
+
+void markBands(Evaluation& e) {
+  e.passband.assign(e.hertz.size(), false);
+  e.stopband.assign(e.hertz.size(), false);
+  if (e.requirement) return requirementBands(*e.requirement, e.hertz, e.passband, e.stopband);
+  const double peak = peakDecibels(e.ideal);
+  for (size_t i = 0; i < e.hertz.size(); ++i) {
+    e.passband[i] = analysis::decibels(e.ideal[i]) >= peak - kPassbandDepthDb;
+  }
+}
+
+std::vector<analysis::PartValues> standardValues(Evaluation& e, const Cascade& c) {
+  const Settings& settings = e.settings;
+  if (!settings.refit) {
+    std::vector<analysis::PartValues> built;
+    for (const Stage& s : c.designed) {
+      built.push_back(analysis::nearestValues(*s.netlist, s.values, settings.series));
+    }
+    return built;
+  }
+  // The cascade error on a spread of the passband and stopband points.
+  std::vector<size_t> errorAt = spread(e.passband, kSearchPoints);
+  for (size_t i : spread(e.stopband, kSearchPoints)) errorAt.push_back(i);
+  std::sort(errorAt.begin(), errorAt.end());
+  const std::vector<Complex> errorIdeal = pick(e.ideal, errorAt);
+  std::vector<bool> errorPassband;
+  for (size_t i : errorAt) errorPassband.push_back(e.passband[i]);
+  Goals goals;
+  if (e.requirement) {
+    goals.ripple = e.requirement->ripple;
+    if (e.requirement->hasStopband()) goals.attenuation = e.requirement->attenuation;
+  }
+  analysis::RefitInput input;
+  input.designed = c.designed;
+  input.errorHertz = pick(e.hertz, errorAt);
+  input.error = [&](const std::vector<std::vector<Complex>>& gains) {
+    return goalError(product(gains, gains.size()), errorIdeal, errorPassband, goals);
+  };
+  // Each section fitted to its own function over two octaves about its pole frequency.
+  for (const auto& s : c.sections) {
+    const double f0 = circuits::poleFrequency(s) / kTwoPi;
+    input.fitHertz.push_back(analysis::logGrid(f0 / 4, f0 * 4, 25));
+    input.fitTargets.push_back(idealOf(s, input.fitHertz.back()));
+  }
+  const analysis::RefitResult result = analysis::refitCascade(input, settings.series);
+  e.nearestKept = result.nearestKept;
+  return result.values;
+}
+
+std::vector<PartReport> rankedParts(const circuits::Section& section, const Stage& stage,
+                                    const std::vector<double>& hertz) {
+  const auto& parts = stage.netlist->parts;
+  const auto sensitivities = analysis::sensitivities(stage, hertz);
+  std::vector<PartReport> reports;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const double built = stage.values[p];
+    if (analysis::isOpen(built) || analysis::isShort(parts[p].kind, built)) continue;
+    reports.push_back({parts[p].name, parts[p].kind == PartKind::Resistor, section.shown[p], built,
+                       sensitivities[p]});
+  }
+  std::stable_sort(reports.begin(), reports.end(), [](const auto& a, const auto& b) {
+    return std::abs(a.sensitivity.value) > std::abs(b.sensitivity.value) + 1e-6;
+  });
+  return reports;
+}
+
+size_t largestAt(const std::vector<Complex>& values) {
+  return std::max_element(values.begin(), values.end(),
+                          [](auto a, auto b) { return std::norm(a) < std::norm(b); }) -
+         values.begin();
+}
+
+// Each amplifier's needs and level; `before` is the cascade ahead of the stage.
+std::vector<AmplifierReport> amplifierReports(const Evaluation& e, const Cascade& c,
+                                              const Stage& stage,
+                                              const std::vector<Complex>& before) {
+  const std::vector<double> passHertz = pick(e.hertz, spread(e.passband, e.hertz.size()));
+  const auto levels = analysis::amplifierLevels(stage, c.models, e.hertz);
+  std::vector<AmplifierReport> reports;
+  for (size_t k = 0; k < stage.netlist->amplifiers.size(); ++k) {
+    std::vector<Complex> level;
+    for (size_t i = 0; i < e.hertz.size(); ++i) level.push_back(before[i] * levels[i][k]);
+    const size_t peak = largestAt(level);
+    reports.push_back({stage.netlist->amplifiers[k].output,
+                       analysis::neededGainBandwidth(stage, static_cast<int>(k), e.settings.a0,
+                                                     e.settings.gbwError, passHertz),
+                       analysis::slewRate(level, e.hertz, e.settings.amplitude),
+                       analysis::decibels(level[peak]), e.hertz[peak]});
+  }
+  return reports;
+}
+
+// The cascade's peak through stage `s`: the grid's highest point, then the true peak between
+// its neighbours, as a narrow section can peak between two grid points.
+void findPeakAfter(SectionReport& report, const Evaluation& e, const Cascade& c,
+                   const std::vector<analysis::PartValues>& built,
+                   const std::vector<Complex>& after, size_t s) {
+  const size_t at = largestAt(after);
+  std::vector<analysis::StageResponse> stages;
+  for (size_t k = 0; k <= s; ++k) {
+    stages.emplace_back(Stage{c.designed[k].netlist, built[k]}, c.models);
+  }
+  const auto cascadeAt = [&](double hertz) {
+    Complex gain = 1;
+    for (const auto& stage : stages) gain *= stage.gain(kTwoPi * hertz);
+    return gain;
+  };
+  report.peakHz =
+      findMaximum([&](double f) { return std::norm(cascadeAt(f)); }, e.hertz[at == 0 ? 0 : at - 1],
+                  e.hertz[std::min(at + 1, e.hertz.size() - 1)]);
+  report.peakDb = analysis::decibels(cascadeAt(report.peakHz));
+  if (report.peakDb < analysis::decibels(after[at])) {
+    report.peakDb = analysis::decibels(after[at]);
+    report.peakHz = e.hertz[at];
+  }
+}
+
+void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis::PartValues>& built,
+                    const std::vector<std::vector<Complex>>& builtStages) {
+  const std::vector<double> passHertz = pick(e.hertz, spread(e.passband, kSearchPoints));
+  for (size_t s = 0; s < c.sections.size(); ++s) {
+    const circuits::Section& section = c.sections[s];
+    const Stage stage{c.designed[s].netlist, built[s]};
+    SectionReport report{section,
+                         built[s],
+                         rankedParts(section, stage, passHertz),
+                         amplifierReports(e, c, stage, product(builtStages, s)),
+                         0,
+                         0};
+    findPeakAfter(report, e, c, built, product(builtStages, s + 1), s);
+    const auto& n = section.numerator;
+    if (n[2] != 0 && n[1] == 0 && n[0] != 0 && n[0] / n[2] > 0) {
+      Notch notch = findNotch(stage, c.models, std::sqrt(n[0] / n[2]) * section.freqScale / kTwoPi);
+      notch.section = static_cast<int>(s) + 1;
+      e.notches.push_back(notch);
+    }
+    addPartWarnings(section, static_cast<int>(s) + 1, e.warnings);
+    e.sections.push_back(std::move(report));
+  }
+}
+
+// The built cascade against the ideal, the stopband, and the mask.
+void judge(Evaluation& e) {
+  for (size_t i = 0; i < e.hertz.size(); ++i) {
+    if (!e.passband[i]) continue;
+    const double d = analysis::decibels(e.built[i] / e.ideal[i]);
+    if (std::abs(d) > std::abs(e.deviationDb)) {
+      e.deviationDb = d;
+      e.deviationHz = e.hertz[i];
+    }
+  }
+  for (size_t i = 0; i < e.hertz.size(); ++i) {
+    if (!e.stopband[i]) continue;
+    const double a = e.builtPeakDb - analysis::decibels(e.built[i]);
+    if (!e.leastAttenuationDb || a < *e.leastAttenuationDb) {
+      e.leastAttenuationDb = a;
+      e.attenuationHz = e.hertz[i];
+    }
+  }
+  if (!e.requirement) {
+    if (std::abs(e.deviationDb) > kDefaultToleranceDb) {
+      e.maskFailures.push_back(format("passband: %.3f dB from the ideal at %.6g Hz, allowed 1 dB",
+                                      e.deviationDb, e.deviationHz));
+    }
+    e.meetsMask = e.maskFailures.empty();
+    return;
+  }
+  const synthesis::Requirement& r = *e.requirement;
+  double worstDrop = 0, dropHz = 0;
+  for (size_t i = 0; i < e.hertz.size(); ++i) {
+    const double drop = e.builtPeakDb - analysis::decibels(e.built[i]);
+    if (e.passband[i] && drop > worstDrop) {
+      worstDrop = drop;
+      dropHz = e.hertz[i];
+    }
+  }
+  const double ripple = r.ripple.value_or(0);
+  if (worstDrop > ripple + kMaskSlackDb) {
+    e.maskFailures.push_back(format("passband: %.3f dB below the peak at %.6g Hz, allowed %g dB",
+                                    worstDrop, dropHz, ripple));
+  }
+  if (e.leastAttenuationDb && r.attenuation &&
+      *e.leastAttenuationDb < *r.attenuation - kMaskSlackDb) {
+    e.maskFailures.push_back(format("stopband: %.2f dB below the peak at %.6g Hz, required %g dB",
+                                    *e.leastAttenuationDb, e.attenuationHz, *r.attenuation));
+  }
+  e.meetsMask = e.maskFailures.empty();
+}
+
+}  // namespace
+
+Evaluation evaluate(const suite::TransferFunction& filter, const Settings& settings,
+                    const std::optional<synthesis::Requirement>& requirement) {
+  Evaluation e;
+  e.settings = settings;
+  e.requirement = requirement;
+  Cascade c{circuits::designFilter(filter, settings.family), {}, opAmps(settings)};
+  setFrequencies(e, c);
+  std::vector<std::vector<Complex>> idealStages, shownStages;
+  for (const auto& s : c.sections) {
+    const analysis::Netlist& netlist = circuits::drawingOf(s.circuit).netlist;
+    c.designed.push_back({&netlist, s.designed});
+    idealStages.push_back(idealOf(s, e.hertz));
+    shownStages.push_back(analysis::stageGains({&netlist, s.shown}, c.models, e.hertz));
+  }
+  e.ideal = product(idealStages, c.sections.size());
+  e.printed = product(shownStages, c.sections.size());
+  markBands(e);
+  const std::vector<analysis::PartValues> built = standardValues(e, c);
+  std::vector<std::vector<Complex>> builtStages;
+  for (size_t s = 0; s < c.sections.size(); ++s) {
+    builtStages.push_back(
+        analysis::stageGains({c.designed[s].netlist, built[s]}, c.models, e.hertz));
+  }
+  e.built = product(builtStages, c.sections.size());
+  e.builtPeakDb = peakDecibels(e.built);
+  reportSections(e, c, built, builtStages);
+  judge(e);
+  return e;
+}
+
+}  // namespace qr

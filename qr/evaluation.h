@@ -1,0 +1,90 @@
+// The designed filter as it will be built: standard values, its response against the ideal
+// and the mask, what its op-amps need, and the warnings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/refit.h"
+#include "circuits/design.h"
+#include "common/tfile.h"
+#include "synthesis/requirement.h"
+
+namespace qr {
+
+using analysis::Complex;
+
+struct Settings {
+  circuits::Family family = circuits::Family::Design1;
+  analysis::PartSeries series;
+  bool refit = true;
+  // The op-amps of the printed and built responses: ideal unless a gain-bandwidth is given.
+  std::optional<double> gbw;
+  double a0 = 1e5;
+  double inputCapacitance = 0;
+  // The error the needed gain-bandwidth is found for, and the input amplitude (V peak).
+  double gbwError = 0.1;
+  double amplitude = 1;
+  int points = 500;
+};
+
+struct PartReport {
+  std::string name;
+  bool resistor;
+  double shown, built;
+  analysis::Sensitivity sensitivity;
+};
+
+struct AmplifierReport {
+  std::string output;     // the node its output drives, as the netlist names it
+  double gbwNeeded;       // Hz
+  double slewRate;        // V/s
+  double peakDb, peakHz;  // its output level relative to the filter's input
+};
+
+struct SectionReport {
+  circuits::Section section;
+  analysis::PartValues built;
+  std::vector<PartReport> parts;  // ranked by the size of their sensitivity
+  std::vector<AmplifierReport> amplifiers;
+  double peakDb, peakHz;  // the cascade after this section
+};
+
+struct Notch {
+  int section;
+  double idealHz, builtHz, depthDb;
+};
+
+struct Evaluation {
+  Settings settings;
+  std::optional<synthesis::Requirement> requirement;
+  // A logarithmic grid: perDecade points in each decade from the first frequency on.
+  std::vector<double> hertz;
+  int perDecade = 0;
+  std::vector<Complex> ideal, printed, built;
+  std::vector<bool> passband, stopband;
+  std::vector<SectionReport> sections;
+  double deviationDb = 0, deviationHz = 0;   // built against ideal over the passband
+  std::optional<double> leastAttenuationDb;  // below the built peak, over the stopband
+  double attenuationHz = 0;
+  double builtPeakDb = 0;
+  std::vector<Notch> notches;
+  bool nearestKept = false;
+  bool meetsMask = false;
+  std::vector<std::string> maskFailures;
+  std::vector<std::string> warnings;
+};
+
+// The whole evaluation of a filter file's design. Throws circuits::DesignError when a
+// section gets no single circuit.
+Evaluation evaluate(const suite::TransferFunction& filter, const Settings& settings,
+                    const std::optional<synthesis::Requirement>& requirement);
+
+// The netlists of the sections in cascade order.
+const analysis::Netlist& netlistOf(const SectionReport& section);
+
+// A value with an SI prefix and up to four significant figures: "12.4k", "4.7n".
+std::string engineering(double value);
+
+}  // namespace qr

@@ -1,0 +1,172 @@
+// The two runs of qr: the report for scripts, and the interactive run of the suite.
+#include "qr/program.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/console.h"
+#include "common/progctl.h"
+#include "common/reports.h"
+#include "platform/files.h"
+#include "qr/outputs.h"
+#include "qr/report.h"
+#include "qr/svgplot.h"
+#include "qr/textplot.h"
+
+namespace qr {
+
+namespace {
+
+constexpr const char* kRequirementSuffix = ".REQ";
+constexpr int kScreenRows = 24;
+constexpr const char* kResponseFile = "qr_response.txt";
+
+struct Failure {
+  std::string message;
+};
+
+platform::FileSystem& files() { return suite::devices().files; }
+
+// The named file, looked up as the suite looks up TFILE when the name is the default.
+std::string readFile(const std::string& name, bool lookUp) {
+  std::string found = name;
+  if (lookUp) {
+    const auto match = files().findFile(name);
+    if (!match) {
+      throw Failure{name + ": " + std::string(suite::fileReport(platform::FileError::NotFound))};
+    }
+    found = *match;
+  }
+  std::string contents;
+  const platform::FileError error = files().readWholeFile(found, contents);
+  if (error != platform::FileError::None) {
+    throw Failure{name + ": " + std::string(suite::fileReport(error))};
+  }
+  return contents;
+}
+
+// "TFILE.REQ" beside the filter file, when there is one.
+std::optional<synthesis::Requirement> readRequirement(const std::string& filterFile, bool lookUp) {
+  const std::string wanted = filterFile + kRequirementSuffix;
+  const std::optional<std::string> name =
+      lookUp ? files().findFile(wanted) : std::optional<std::string>(wanted);
+  if (!name) return std::nullopt;
+  std::string contents;
+  const platform::FileError error = files().readWholeFile(*name, contents);
+  if (error == platform::FileError::NotFound) return std::nullopt;
+  if (error != platform::FileError::None) {
+    throw Failure{wanted + ": " + std::string(suite::fileReport(error))};
+  }
+  try {
+    return synthesis::parseRequirement(contents);
+  } catch (const synthesis::RequirementError& failure) {
+    throw Failure{wanted + (failure.line > 0 ? ":" + std::to_string(failure.line) : "") + ": " +
+                  failure.what()};
+  }
+}
+
+void writeOutput(const std::string& name, const std::string& bytes) {
+  platform::FileError error = files().openResultsFile(name);
+  if (error == platform::FileError::None) error = files().writeResultsFile(bytes);
+  if (error == platform::FileError::None) error = files().closeResultsFile();
+  if (error != platform::FileError::None) {
+    files().discardUnfinishedFiles();
+    throw Failure{name + ": " + std::string(suite::fileReport(error))};
+  }
+}
+
+void writeOutputs(const Evaluation& e, const Outputs& outputs) {
+  writeOutput(outputs.netlist, spiceNetlist(e, kResponseFile));
+  writeOutput(outputs.csv, responseTable(e));
+  writeOutput(outputs.svg, svgPlot(e));
+}
+
+Evaluation evaluateFile(const Options& options, bool lookUp) {
+  const suite::TransferFunction filter =
+      suite::parseTransferFunction(readFile(options.filterFile, lookUp), false);
+  const auto requirement = readRequirement(options.filterFile, lookUp);
+  try {
+    return evaluate(filter, options.settings, requirement);
+  } catch (const circuits::DesignError& error) {
+    throw Failure{std::string("the design of ") + options.filterFile + ": " + error.what()};
+  }
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// The screen rows a line takes at the screen's width.
+int rowsOf(const std::string& line, int width) {
+  return line.empty() ? 1 : static_cast<int>((line.size() + width - 1) / width);
+}
+
+void showPaged(const std::vector<std::string>& lines) {
+  const int width = suite::screen().width();
+  int used = 0;
+  for (const std::string& line : lines) {
+    if (used + rowsOf(line, width) > kScreenRows - 1) {
+      suite::promptLine("PRESS <RET> TO CONTINUE ");
+      suite::clearScreen();
+      used = 0;
+    }
+    suite::printItem(suite::screen(), line, suite::Then::LineEnd);
+    used += rowsOf(line, width);
+  }
+  suite::promptLine("PRESS <RET> TO CONTINUE ");
+}
+
+circuits::Family askCircuits() {
+  for (;;) {
+    const std::string answer = suite::promptLine("CIRCUITS OF DESIGN 1 OR 2 (RET: 1)");
+    if (answer.empty() || answer == "1") return circuits::Family::Design1;
+    if (answer == "2") return circuits::Family::Design2;
+  }
+}
+
+// The next problem starts at the program that writes the requirement.
+[[noreturn]] void startNextProblem() { suite::startProgram("choose"); }
+
+}  // namespace
+
+int runReport(const Options& options) {
+  try {
+    const Evaluation e = evaluateFile(options, options.filterFile == "TFILE");
+    writeOutputs(e, options.outputs);
+    const std::string report = joined(reportLines(e, 80));
+    std::fputs(report.c_str(), stdout);
+    if (std::fflush(stdout) != 0) return 2;
+    return e.meetsMask ? 0 : 1;
+  } catch (const Failure& failure) {
+    std::fprintf(stderr, "qr: %s\n", failure.message.c_str());
+    return 2;
+  }
+}
+
+void runInteractive() {
+  Options options;
+  options.settings.family = askCircuits();
+  try {
+    const Evaluation e = evaluateFile(options, true);
+    writeOutputs(e, options.outputs);
+    suite::clearScreen();
+    // One column free, as a full row would move the cursor on by itself.
+    showPaged(reportLines(e, suite::screen().width() - 1));
+    suite::clearScreen();
+    for (const std::string& line : textPlot(e, suite::screen().width(), kScreenRows - 1)) {
+      suite::printItem(suite::screen(), line, suite::Then::LineEnd);
+    }
+    suite::promptLine("PRESS <RET> TO CONTINUE ");
+  } catch (const Failure& failure) {
+    suite::printItem(suite::screen(), failure.message, suite::Then::LineEnd);
+  }
+  for (;;) {
+    const std::string answer = suite::promptLine("ANOTHER PROBLEM (Y/N)");
+    if (answer == "Y" || answer == "y") startNextProblem();
+    if (answer == "N" || answer == "n") suite::endProgram();
+  }
+}
+
+}  // namespace qr

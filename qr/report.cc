@@ -1,0 +1,140 @@
+// The report of an evaluation as lines of text, none wider than the screen.
+#include "qr/report.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace qr {
+
+namespace {
+
+std::string line(const char* pattern, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(text, sizeof text, pattern, args);
+  va_end(args);
+  return text;
+}
+
+const char* familyName(circuits::Family family) {
+  return family == circuits::Family::Design1 ? "design1" : "design2";
+}
+
+std::string opAmpText(const Settings& s) {
+  if (!s.gbw) return "ideal op-amps (gain 1e9)";
+  std::string text =
+      "single-pole op-amps, GBW " + engineering(*s.gbw) + "Hz, A0 " + engineering(s.a0);
+  if (s.inputCapacitance > 0) text += ", Cin " + engineering(s.inputCapacitance) + "F";
+  return text;
+}
+
+std::string changeText(const PartReport& part) {
+  if (part.shown == 0 || analysis::isOpen(part.shown)) return "";
+  return line("%+.2f%%", (part.built / part.shown - 1) * 100);
+}
+
+void addSection(std::vector<std::string>& lines, const SectionReport& report, int number) {
+  const circuits::Section& s = report.section;
+  const double f0 = circuits::poleFrequency(s) / (2 * M_PI);
+  std::string head =
+      line("SECTION %d: %s, f0 %s Hz", number,
+           std::string(circuits::circuitName(s.circuit)).c_str(), engineering(f0).c_str());
+  if (s.denominator[2] != 0) {
+    head += line(", Q %.4g", std::sqrt(s.denominator[0]) / s.denominator[1]);
+  }
+  head += line(", K %.4g", s.K);
+  lines.push_back(head);
+  lines.push_back("  part         shown      built    change  sensitivity  at Hz");
+  for (const PartReport& part : report.parts) {
+    lines.push_back(line("  %-4s %13.7g %10s %9s  %+10.3f  %s", part.name.c_str(), part.shown,
+                         engineering(part.built).c_str(), changeText(part).c_str(),
+                         part.sensitivity.value, engineering(part.sensitivity.hertz).c_str()));
+  }
+  for (size_t k = 0; k < report.amplifiers.size(); ++k) {
+    const AmplifierReport& a = report.amplifiers[k];
+    const std::string gbw =
+        analysis::isOpen(a.gbwNeeded) ? "above 1 THz" : engineering(a.gbwNeeded) + "Hz";
+    lines.push_back(line("  op-amp %zu (%s): GBW %s, slew %.3g V/us, peak %+.2f dB at %s Hz", k + 1,
+                         a.output.c_str(), gbw.c_str(), a.slewRate / 1e6, a.peakDb,
+                         engineering(a.peakHz).c_str()));
+  }
+  lines.push_back(line("  after this section: peak %+.2f dB at %s Hz", report.peakDb,
+                       engineering(report.peakHz).c_str()));
+  lines.push_back("");
+}
+
+// Lines wider than the screen broken at blanks, the rest indented.
+std::vector<std::string> wrapped(const std::vector<std::string>& lines, size_t width) {
+  std::vector<std::string> result;
+  for (std::string text : lines) {
+    while (text.size() > width) {
+      size_t cut = text.rfind(' ', width);
+      if (cut == std::string::npos || cut <= 4) cut = width;
+      result.push_back(text.substr(0, cut));
+      text = "      " + text.substr(text.find_first_not_of(' ', cut) == std::string::npos
+                                        ? text.size()
+                                        : text.find_first_not_of(' ', cut));
+    }
+    result.push_back(text);
+  }
+  return result;
+}
+
+}  // namespace
+
+std::vector<std::string> reportLines(const Evaluation& e, int width) {
+  const Settings& s = e.settings;
+  std::vector<std::string> lines;
+  lines.push_back(line("THE FILTER AS BUILT: the circuits of %s", familyName(s.family)));
+  lines.push_back(line("Resistors %s, capacitors %s, %s",
+                       std::string(nameOf(s.series.resistors)).c_str(),
+                       std::string(nameOf(s.series.capacitors)).c_str(),
+                       s.refit ? ("refitted, resistors " + engineering(s.series.minOhms) + " to " +
+                                  engineering(s.series.maxOhms))
+                                     .c_str()
+                               : "nearest values"));
+  if (s.refit && e.nearestKept) lines.push_back("(the nearest values fit better and are kept)");
+  lines.push_back(opAmpText(s) +
+                  line("; GBW needed for %g dB, slew for %g V peak", s.gbwError, s.amplitude));
+  lines.push_back("");
+  for (size_t i = 0; i < e.sections.size(); ++i) {
+    addSection(lines, e.sections[i], static_cast<int>(i) + 1);
+  }
+  lines.push_back("THE CASCADE");
+  lines.push_back(line("  passband: %+.3f dB from the ideal at worst, at %s Hz", e.deviationDb,
+                       engineering(e.deviationHz).c_str()));
+  if (e.leastAttenuationDb) {
+    lines.push_back(line("  stopband: at least %.2f dB below the peak, at %s Hz",
+                         *e.leastAttenuationDb, engineering(e.attenuationHz).c_str()));
+  }
+  for (const Notch& n : e.notches) {
+    lines.push_back(line("  notch of section %d: %s Hz (ideal %s Hz), %.1f dB", n.section,
+                         engineering(n.builtHz).c_str(), engineering(n.idealHz).c_str(),
+                         n.depthDb));
+  }
+  lines.push_back("");
+  if (e.requirement) {
+    const auto& r = *e.requirement;
+    std::string mask =
+        "MASK (TFILE.REQ): passband within " + line("%g dB of the peak", r.ripple.value_or(0));
+    if (r.hasStopband() && r.attenuation) {
+      mask += line(", stopband %g dB down", *r.attenuation);
+    }
+    lines.push_back(mask);
+  } else {
+    lines.push_back("MASK: the ideal response +-1 dB where it lies within 3 dB of its peak");
+  }
+  for (const std::string& failure : e.maskFailures) lines.push_back("  " + failure);
+  lines.push_back(e.meetsMask ? "  PASS: the built filter meets its mask"
+                              : "  FAIL: the built filter misses its mask");
+  if (!e.warnings.empty()) {
+    lines.push_back("");
+    lines.push_back("WARNINGS");
+    for (const std::string& warning : e.warnings) lines.push_back("  " + warning);
+  }
+  return wrapped(lines, static_cast<size_t>(width));
+}
+
+}  // namespace qr
