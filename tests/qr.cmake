@@ -1,0 +1,17 @@
+# qr run whole: its netlists in ngspice (Debian package ngspice), its standard values, op-amp
+# needs, mask and failures; its picture rendered (librsvg2-bin, libpng-dev); its console in tmux.
+add_library(qr_run STATIC qr/qr_run.cc)
+target_public_headers(qr_run qr/qr_run.h)
+target_link_libraries(qr_run PUBLIC program_run)
+target_compile_definitions(qr_run PRIVATE EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+
+add_program_test(qr_program_test qr_program_test.cc PROGRAMS qr)
+target_link_libraries(qr_program_test PRIVATE qr_run)
+target_compile_definitions(qr_program_test PRIVATE PROJECT_VERSION="${PROJECT_VERSION}")
+
+find_package(PNG REQUIRED)
+add_program_test(qr_picture_test qr_picture_test.cc PROGRAMS qr)
+target_link_libraries(qr_picture_test PRIVATE qr_run PNG::PNG)
+
+add_program_test(qr_terminal_test qr_terminal_test.cc terminal_tmux.cc PROGRAMS qr)
+target_link_libraries(qr_terminal_test PRIVATE qr_run)

@@ -1,0 +1,39 @@
+// Test support for qr: runs on the bundled examples, the response table, ngspice on a netlist.
+#pragma once
+
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "tests/harness/program_run.h"
+
+// The bundled example filters, by file name.
+extern const std::vector<std::string> kExamples;
+
+std::string exampleText(const std::string& name);
+
+struct TableRow {
+  double hertz, idealDb, idealDeg, printedDb, printedDeg, builtDb, builtDeg, delay;
+};
+
+// The rows of qr's response table; throws when the header is not the one documented.
+std::vector<TableRow> readTable(const std::string& csv);
+
+struct SpiceRun {
+  int status;
+  std::string output;  // standard output and error together
+  std::vector<std::pair<double, std::complex<double>>> response;  // frequency, V(out)
+};
+
+// Runs `ngspice -b` on `netlist` in `dir` and reads the file its .control block writes.
+SpiceRun runNgspice(const ScratchDir& dir, const std::string& netlist,
+                    const std::string& responseFile = "qr_response.txt");
+
+// The lines of ngspice's output that report an error.
+std::vector<std::string> errorLines(const std::string& output);
+
+// The rows where the ideal lies within 3 dB of its peak: the passband of the default mask.
+std::vector<bool> passbandRows(const std::vector<TableRow>& rows);
+
+double decibels(std::complex<double> gain);
+double degrees(std::complex<double> gain);

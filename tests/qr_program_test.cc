@@ -1,0 +1,388 @@
+// qr run whole with options: its netlists in ngspice against its own response table, the
+// standard values against the ideal, the op-amp needs re-simulated, the mask, the failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/program_run.h"
+#include "tests/qr/qr_run.h"
+
+namespace {
+
+constexpr double kToleranceDb = 1e-4;
+constexpr double kToleranceDeg = 1e-3;
+constexpr double kComparedRangeDb = 80;
+
+struct QrRun {
+  RunResult result;
+  std::vector<TableRow> table;
+  std::string netlist;
+};
+
+QrRun runQr(const ScratchDir& dir, const std::vector<std::string>& args) {
+  QrRun run{runProgram(QR_PROGRAM, args, dir), {}, ""};
+  if (dir.exists("qr.csv")) run.table = readTable(dir.read("qr.csv"));
+  if (dir.exists("qr.cir")) run.netlist = dir.read("qr.cir");
+  return run;
+}
+
+double angleBetween(double a, double b) {
+  const double d = std::fmod(std::abs(a - b), 360);
+  return std::min(d, 360 - d);
+}
+
+struct Case {
+  std::string example;
+  std::string circuits;
+  std::string mode;
+  bool singlePole;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.example << " " << c.circuits << " " << c.mode << (c.singlePole ? " single-pole" : "");
+}
+
+std::vector<Case> agreementCases() {
+  std::vector<Case> cases;
+  for (const std::string& example : kExamples) {
+    for (const char* circuits : {"design1", "design2"}) {
+      for (const char* mode : {"refit", "nearest"}) {
+        for (bool singlePole : {false, true})
+          cases.push_back({example, circuits, mode, singlePole});
+      }
+    }
+  }
+  return cases;
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.example.substr(0, info.param.example.find('.')) + "_" +
+                     info.param.circuits + "_" + info.param.mode +
+                     (info.param.singlePole ? "_singlepole" : "_ideal");
+  return name;
+}
+
+class EngineAgreement : public testing::TestWithParam<Case> {};
+
+// The response table comes from the engine; ngspice analyses the netlist written beside it.
+TEST_P(EngineAgreement, NgspiceGivesTheResponseOfTheTable) {
+  const Case& c = GetParam();
+  ScratchDir dir;
+  dir.write("TFILE", exampleText(c.example));
+  std::vector<std::string> args = {"--circuits", c.circuits, "--mode", c.mode};
+  if (c.singlePole) args.insert(args.end(), {"--gbw", "2M", "--cin", "3p"});
+  const QrRun run = runQr(dir, args);
+  ASSERT_LE(run.result.status, 1) << run.result.out << run.result.err;  // nearest may fail
+  ASSERT_FALSE(run.table.empty());
+  const SpiceRun spice = runNgspice(dir, run.netlist);
+  EXPECT_EQ(spice.status, 0) << spice.output;
+  EXPECT_TRUE(errorLines(spice.output).empty()) << spice.output;
+  ASSERT_EQ(spice.response.size(), run.table.size()) << run.netlist;
+  double peak = -1e300;
+  for (const TableRow& r : run.table) peak = std::max(peak, r.builtDb);
+  double worstDb = 0, worstDeg = 0;
+  int compared = 0;
+  for (size_t i = 0; i < run.table.size(); ++i) {
+    const TableRow& row = run.table[i];
+    ASSERT_NEAR(spice.response[i].first / row.hertz, 1, 1e-7) << "row " << i;
+    if (row.builtDb < peak - kComparedRangeDb) continue;
+    worstDb = std::max(worstDb, std::abs(decibels(spice.response[i].second) - row.builtDb));
+    worstDeg = std::max(worstDeg, angleBetween(degrees(spice.response[i].second), row.builtDeg));
+    ++compared;
+  }
+  std::printf("%d points: worst %.3g dB, %.3g degrees\n", compared, worstDb, worstDeg);
+  EXPECT_GT(compared, static_cast<int>(run.table.size()) / 4);
+  EXPECT_LE(worstDb, kToleranceDb);
+  EXPECT_LE(worstDeg, kToleranceDeg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qr, EngineAgreement, testing::ValuesIn(agreementCases()), caseName);
+
+// The worst passband deviation of the built filter from the ideal, over the table.
+double passbandDeviation(const std::vector<TableRow>& table) {
+  const std::vector<bool> passband = passbandRows(table);
+  double worst = 0;
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (passband[i]) worst = std::max(worst, std::abs(table[i].builtDb - table[i].idealDb));
+  }
+  return worst;
+}
+
+struct Example {
+  std::string example;
+  std::string circuits;
+};
+
+void PrintTo(const Example& e, std::ostream* out) { *out << e.example << " " << e.circuits; }
+
+std::vector<Example> examples() {
+  std::vector<Example> all;
+  for (const std::string& example : kExamples) {
+    for (const char* circuits : {"design1", "design2"}) all.push_back({example, circuits});
+  }
+  return all;
+}
+
+std::string exampleName(const testing::TestParamInfo<Example>& info) {
+  return info.param.example.substr(0, info.param.example.find('.')) + "_" + info.param.circuits;
+}
+
+class StandardValues : public testing::TestWithParam<Example> {};
+
+TEST_P(StandardValues, RefitIsNeverWorseThanNearestAndKeepsThePassbandWithinHalfADecibel) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText(GetParam().example));
+  const QrRun nearest = runQr(dir, {"--circuits", GetParam().circuits, "--mode", "nearest"});
+  const QrRun refit = runQr(dir, {"--circuits", GetParam().circuits});
+  ASSERT_FALSE(nearest.table.empty());
+  ASSERT_FALSE(refit.table.empty());
+  const double nearestDb = passbandDeviation(nearest.table);
+  const double refitDb = passbandDeviation(refit.table);
+  std::printf("passband deviation: nearest %.3f dB, refit %.3f dB\n", nearestDb, refitDb);
+  EXPECT_LE(refitDb, nearestDb + 1e-9);
+  EXPECT_LE(refitDb, 0.5);
+  EXPECT_EQ(refit.result.status, 0) << refit.result.out;
+  EXPECT_EQ(refit.result.out.find("WARNINGS"), std::string::npos) << refit.result.out;
+}
+
+// Each op-amp's reported gain-bandwidth, in the order of the report: the number after
+// "GBW " on every "op-amp" line, with its SI prefix.
+std::vector<double> reportedGainBandwidths(const std::string& report) {
+  std::vector<double> gbws;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find("GBW ");
+    if (line.find("  op-amp ") != 0 || at == std::string::npos) continue;
+    char* end = nullptr;
+    const double value = std::strtod(line.c_str() + at + 4, &end);
+    const double scale = *end == 'k' ? 1e3 : *end == 'M' ? 1e6 : *end == 'G' ? 1e9 : 1;
+    gbws.push_back(value * scale);
+  }
+  return gbws;
+}
+
+// The netlist with its `index`-th ideal op-amp (counted from 0) replaced by a single pole of
+// gain-bandwidth `gbw` and open-loop gain 1e5.
+std::string withSinglePole(const std::string& netlist, int index, double gbw) {
+  std::istringstream in(netlist);
+  std::string out;
+  int seen = 0;
+  char model[256];
+  std::snprintf(model, sizeof model,
+                ".subckt onepole inp inn outp\nGin 0 pole inp inn 1\nRpole pole 0 1e5\n"
+                "Cpole pole 0 %.17g\nEout outp 0 pole 0 1\n.ends\n",
+                1 / (2 * std::numbers::pi * gbw));
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("EOP") && seen++ == index) {
+      std::istringstream fields(line);
+      std::string name, outNode, ground, plus, minus;
+      fields >> name >> outNode >> ground >> plus >> minus;
+      line = "X" + name + " " + plus + " " + minus + " " + outNode + " onepole";
+    }
+    if (line.starts_with(".ac")) out += model;
+    out += line + "\n";
+  }
+  return out;
+}
+
+class GainBandwidth : public testing::TestWithParam<Example> {};
+
+TEST_P(GainBandwidth, EachReportedValueGivesOneTenthOfADecibelInNgspice) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText(GetParam().example));
+  const QrRun run = runQr(dir, {"--circuits", GetParam().circuits});
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  const std::vector<double> gbws = reportedGainBandwidths(run.result.out);
+  const SpiceRun ideal = runNgspice(dir, run.netlist);
+  ASSERT_EQ(ideal.response.size(), run.table.size());
+  const std::vector<bool> passband = passbandRows(run.table);
+  ASSERT_FALSE(gbws.empty()) << run.result.out;
+  for (size_t k = 0; k < gbws.size(); ++k) {
+    const SpiceRun spice =
+        runNgspice(dir, withSinglePole(run.netlist, static_cast<int>(k), gbws[k]));
+    ASSERT_EQ(spice.response.size(), ideal.response.size()) << spice.output;
+    double worst = 0;
+    for (size_t i = 0; i < passband.size(); ++i) {
+      if (!passband[i]) continue;
+      worst =
+          std::max(worst, std::abs(decibels(spice.response[i].second / ideal.response[i].second)));
+    }
+    std::printf("op-amp %zu: GBW %g Hz, %.4f dB\n", k + 1, gbws[k], worst);
+    EXPECT_NEAR(worst, 0.1, 0.005) << "op-amp " << k + 1 << " at " << gbws[k] << " Hz";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qr, StandardValues, testing::ValuesIn(examples()), exampleName);
+INSTANTIATE_TEST_SUITE_P(Qr, GainBandwidth, testing::ValuesIn(examples()), exampleName);
+
+// A grid of Butterworth filters, low-pass, high-pass, band-pass and band-reject, orders 1 to
+// 10 (the band filters from prototypes of order 1 to 5), as filter files.
+std::string butterworthFile(int response, int order) {
+  std::vector<std::complex<double>> prototype;
+  for (int k = 0; k < order; ++k) {
+    const double angle = std::numbers::pi * (2 * k + order + 1) / (2 * order);
+    prototype.push_back(std::polar(1.0, angle));
+  }
+  // Real pole first, then the pairs with their conjugates beside them.
+  std::sort(prototype.begin(), prototype.end(), [](auto a, auto b) {
+    return std::abs(a.imag()) < std::abs(b.imag()) ||
+           (std::abs(a.imag()) == std::abs(b.imag()) && a.imag() > b.imag());
+  });
+  std::vector<std::complex<double>> poles, zeros;
+  const double bandwidth = 0.5;
+  for (const auto& p : prototype) {
+    if (response == 0) poles.push_back(p);
+    if (response == 3) poles.push_back(1.0 / p);
+    if (response == 1 || response == 2) {
+      // s = (s'^2 + 1) / (B s') for a band-pass; its reciprocal for a band-reject.
+      const std::complex<double> q = response == 1 ? p * bandwidth : bandwidth / p;
+      const std::complex<double> root = std::sqrt(q * q - 4.0);
+      for (auto r : {(q + root) / 2.0, (q - root) / 2.0}) {
+        poles.push_back(r);
+        if (std::abs(r.imag()) > 1e-12 && std::abs(p.imag()) < 1e-12) poles.push_back(std::conj(r));
+      }
+      if (response == 2) zeros.insert(zeros.end(), {{0, 1}, {0, -1}});
+    }
+  }
+  // Band filters: keep one pole of each conjugate pair the transformation gave twice.
+  std::vector<std::complex<double>> ordered;
+  for (const auto& p : poles) {
+    bool known = false;
+    for (const auto& q : ordered) known = known || std::abs(q - p) < 1e-9;
+    if (!known) {
+      ordered.push_back(p);
+      if (std::abs(p.imag()) > 1e-12) ordered.push_back(std::conj(p));
+    }
+  }
+  std::vector<std::string> items = {"0",
+                                    "0",
+                                    std::to_string(response),
+                                    zeros.empty() ? "0" : "2",
+                                    std::to_string(ordered.size()),
+                                    std::to_string(zeros.size())};
+  char number[40];
+  for (const auto* list : {&zeros, &ordered}) {
+    for (const auto& root : *list) {
+      for (double part : {root.real(), root.imag()}) {
+        std::snprintf(number, sizeof number, "%.17g", std::abs(part) < 1e-15 ? 0.0 : part);
+        items.push_back(number);
+      }
+    }
+  }
+  items.insert(items.end(), {"1", "6283.185307179586"});
+  return tfileLines(items);
+}
+
+TEST(QrNetlists, AGridOfFiltersRunsInNgspiceWithoutError) {
+  for (int response : {0, 3, 1, 2}) {
+    const int top = response == 0 || response == 3 ? 10 : 5;
+    for (int order = 1; order <= top; ++order) {
+      for (const char* circuits : {"design1", "design2"}) {
+        SCOPED_TRACE("response " + std::to_string(response) + ", order " + std::to_string(order) +
+                     ", " + circuits);
+        ScratchDir dir;
+        dir.write("TFILE", butterworthFile(response, order));
+        const QrRun run = runQr(dir, {"--circuits", circuits, "--points", "100"});
+        ASSERT_LE(run.result.status, 1) << run.result.err;
+        const SpiceRun spice = runNgspice(dir, run.netlist);
+        EXPECT_EQ(spice.status, 0) << spice.output;
+        EXPECT_TRUE(errorLines(spice.output).empty()) << spice.output;
+        EXPECT_EQ(spice.response.size(), 100u);
+      }
+    }
+  }
+}
+
+const char* kEllipticRequirement =
+    "response lowpass\napproximation elliptic\norder 5\npassband 1000\nripple 0.7\n"
+    "stopband 1485\nattenuation %s\n";
+
+std::string requirementWith(const char* attenuation) {
+  char text[256];
+  std::snprintf(text, sizeof text, kEllipticRequirement, attenuation);
+  return text;
+}
+
+TEST(QrMask, TheRequirementBesideTheFilterDecidesTheStatus) {
+  const struct {
+    const char* attenuation;
+    int status;
+    const char* verdict;
+  } cases[] = {{"49", 0, "PASS"}, {"70", 1, "FAIL"}};
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("TFILE", exampleText("elliptic5_lowpass.tfile"));
+    dir.write("TFILE.REQ", requirementWith(c.attenuation));
+    const QrRun run = runQr(dir, {"--circuits", "design2"});
+    EXPECT_EQ(run.result.status, c.status) << run.result.out << run.result.err;
+    EXPECT_NE(run.result.out.find("MASK (TFILE.REQ)"), std::string::npos) << run.result.out;
+    EXPECT_NE(run.result.out.find(c.verdict), std::string::npos) << run.result.out;
+  }
+}
+
+TEST(QrFailures, BadOptionsAndFilesEndWithStatusTwo) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
+  dir.write("OTHER", exampleText("butterworth5_lowpass.tfile"));
+  dir.write("OTHER.REQ", "response lowpass\n");
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {"unknown option", {"--circuits", "design1", "--colour", "red"}, "unknown option"},
+      {"no circuits", {"--mode", "refit"}, "--circuits"},
+      {"missing filter file", {"--circuits", "design1", "--file", "NONE"}, "NONE: File not found"},
+      {"unreadable requirement", {"--circuits", "design1", "--file", "OTHER"}, "OTHER.REQ"},
+      {"output in a missing folder",
+       {"--circuits", "design1", "--csv", "no/such.csv"},
+       "no/such.csv"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = runProgram(QR_PROGRAM, c.args, dir);
+    EXPECT_EQ(run.status, 2) << c.name << ": " << run.out << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, "") << c.name;
+  }
+}
+
+TEST(QrFailures, OutputsAreWrittenWhole) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
+  dir.write("keep.svg", "old");
+  const RunResult run = runProgram(
+      QR_PROGRAM, {"--circuits", "design1", "--svg", "keep.svg", "--csv", "no/such.csv"}, dir);
+  EXPECT_EQ(run.status, 2);
+  // The netlist goes out before the table fails; the picture after it is left as it was.
+  EXPECT_TRUE(dir.exists("qr.cir"));
+  EXPECT_EQ(dir.read("keep.svg"), "old");
+}
+
+TEST(QrTable, TheGroupDelayOfTheBuiltFilter) {
+  // A 5th-order Butterworth low-pass at 1 kHz delays low frequencies by the sum of its poles'
+  // damping factors, 3.236 s normalised, over 2 pi 1000.
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
+  const QrRun run = runQr(dir, {"--circuits", "design2"});
+  ASSERT_FALSE(run.table.empty());
+  EXPECT_NEAR(run.table.front().delay, 3.2360679775 / (2 * std::numbers::pi * 1000), 5e-6);
+}
+
+TEST(QrCommandLine, HelpAndVersion) {
+  ScratchDir dir;
+  const RunResult help = runProgram(QR_PROGRAM, {"--help"}, dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: qr\n", 0), 0u) << help.out;
+  const RunResult version = runProgram(QR_PROGRAM, {"--version"}, dir);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("qr ") + PROJECT_VERSION + "\n");
+}
+
+}  // namespace

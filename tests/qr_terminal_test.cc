@@ -1,0 +1,105 @@
+// qr's interactive run on a real terminal (tmux panes at 80x24 and 40x24): the question for
+// the circuits, the paged report, the text plot filling the screen, the next problem.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness/program_run.h"
+#include "tests/qr/qr_run.h"
+#include "tests/terminal_tmux.h"
+
+namespace {
+
+const std::string kContinue = "PRESS <RET> TO CONTINUE ?";
+const std::string kAnother = "ANOTHER PROBLEM (Y/N)?";
+
+bool lastRowIs(TmuxTerminal& terminal, const std::string& row) {
+  return lastRow(terminal.screen()) == row;
+}
+
+bool showsPlot(const std::vector<std::string>& screen) {
+  return !screen.empty() &&
+         (screen[0].starts_with("MAGNITUDE IN DB") || screen[0].starts_with("DB: * BUILT . IDEAL"));
+}
+
+struct Size {
+  int columns;
+  const char* title;
+};
+
+class QrTerminal : public testing::TestWithParam<Size> {};
+
+TEST_P(QrTerminal, TheReportIsPagedAndThePlotFillsTheScreen) {
+  const int columns = GetParam().columns;
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
+  dir.writeStandIn("CHOOSE.EXE", "choose started");
+  TmuxTerminal terminal(dir, columns, 24);
+  terminal.start(QR_PROGRAM);
+  ASSERT_TRUE(terminal.waitFor([&] {
+    return lastRow(terminal.screen()).find("CIRCUITS OF DESIGN 1 OR 2") != std::string::npos;
+  })) << TmuxTerminal::rows(terminal.screen());
+  terminal.type("\r");  // the default answer: design1's circuits
+  std::vector<std::string> screen;
+  int pages = 0;
+  for (; pages < 40; ++pages) {
+    ASSERT_TRUE(terminal.waitFor([&] { return lastRowIs(terminal, kContinue); }))
+        << TmuxTerminal::rows(terminal.screen());
+    screen = terminal.screen();
+    if (showsPlot(screen)) break;
+    // Every page of the report stays on the screen whole: its first line is still there.
+    EXPECT_FALSE(screen[0].empty()) << TmuxTerminal::rows(screen);
+    if (pages == 0) {
+      EXPECT_TRUE(screen[0].starts_with("THE FILTER AS BUILT")) << screen[0];
+    }
+    terminal.type("\r");
+  }
+  ASSERT_TRUE(showsPlot(screen)) << TmuxTerminal::rows(screen);
+  EXPECT_GE(pages, 2) << "the report took one page only";
+  EXPECT_EQ(screen[0], GetParam().title);
+  ASSERT_EQ(screen.size(), 24u);
+  EXPECT_EQ(screen[23], kContinue);
+  // The passband at the top of the plot, the curve falling to the bottom rows.
+  EXPECT_NE(screen[1].find('*'), std::string::npos) << TmuxTerminal::rows(screen);
+  EXPECT_NE(screen[20].find('*'), std::string::npos) << TmuxTerminal::rows(screen);
+  EXPECT_NE(screen[22].find("HZ"), std::string::npos) << TmuxTerminal::rows(screen);
+  for (const std::string& row : screen) EXPECT_LT(static_cast<int>(row.size()), columns) << row;
+  terminal.type("\r");
+  ASSERT_TRUE(terminal.waitFor([&] { return lastRowIs(terminal, kAnother); }))
+      << TmuxTerminal::rows(terminal.screen());
+  terminal.type("Y\r");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.status(), 0);
+  EXPECT_NE(terminal.output().find("choose started"), std::string::npos);
+  EXPECT_TRUE(dir.exists("qr.cir") && dir.exists("qr.csv") && dir.exists("qr.svg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Qr, QrTerminal,
+                         testing::Values(Size{80, "MAGNITUDE IN DB: * AS BUILT, . IDEAL"},
+                                         Size{40, "DB: * BUILT . IDEAL"}),
+                         [](const auto& info) { return std::to_string(info.param.columns); });
+
+TEST(QrTerminalEnd, TheSecondCircuitsAndTheEnd) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("butterworth4_bandpass.tfile"));
+  TmuxTerminal terminal(dir, 80, 24);
+  terminal.start(QR_PROGRAM);
+  ASSERT_TRUE(terminal.waitFor([&] {
+    return lastRow(terminal.screen()).find("CIRCUITS OF DESIGN 1 OR 2") != std::string::npos;
+  }));
+  terminal.type("2\r");
+  ASSERT_TRUE(terminal.waitFor([&] { return lastRowIs(terminal, kContinue); }));
+  EXPECT_EQ(terminal.screen()[0], "THE FILTER AS BUILT: the circuits of design2");
+  for (int page = 0; page < 40 && !lastRowIs(terminal, kAnother); ++page) {
+    terminal.type("\r");
+    terminal.waitFor(
+        [&] { return lastRowIs(terminal, kContinue) || lastRowIs(terminal, kAnother); });
+  }
+  ASSERT_TRUE(lastRowIs(terminal, kAnother)) << TmuxTerminal::rows(terminal.screen());
+  terminal.type("N\r");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.status(), 0);
+}
+
+}  // namespace
