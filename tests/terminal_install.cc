@@ -14,7 +14,8 @@ struct Page {
   std::string section;
 };
 
-const Page kPages[] = {{"design1", "1"}, {"design2", "1"}, {"coeffs", "1"}, {"tfile", "5"}};
+const Page kPages[] = {{"design1", "1"}, {"design2", "1"}, {"coeffs", "1"}, {"qr", "1"},
+                       {"tfile", "5"}};
 
 class Installed : public testing::Test {
  protected:
@@ -40,7 +41,7 @@ RunResult* Installed::install = nullptr;
 TEST_F(Installed, ProgramsRunFromTheirInstalledPlace) {
   ASSERT_EQ(install->status, 0) << install->out << install->err;
   ScratchDir empty;
-  for (const std::string program : {"design1", "design2", "coeffs"}) {
+  for (const std::string program : {"design1", "design2", "coeffs", "qr"}) {
     SCOPED_TRACE(program);
     const RunResult version = runProgram(prefix->pathOf("bin/" + program), {"--version"}, empty);
     EXPECT_EQ(version.status, 0);
