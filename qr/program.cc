@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/console.h"
+#include "common/fatal.h"
 #include "common/progctl.h"
 #include "common/reports.h"
 #include "platform/files.h"
@@ -26,6 +27,16 @@ struct Failure {
 };
 
 platform::FileSystem& files() { return suite::devices().files; }
+
+// A fatal error of the number model (a filter file that cannot be read, a design that fails)
+// while the report for a script is made: it ends the report with status 2.
+struct NumberModelFailure {
+  std::string message;
+};
+
+[[noreturn]] void throwNumberModelFailure(std::string_view message, const void*) {
+  throw NumberModelFailure{std::string(message)};
+}
 
 // The named file, looked up as the suite looks up TFILE when the name is the default.
 std::string readFile(const std::string& name, bool lookUp) {
@@ -132,6 +143,7 @@ circuits::Family askCircuits() {
 }  // namespace
 
 int runReport(const Options& options) {
+  suite::setFatalErrorHandler(throwNumberModelFailure);
   try {
     const Evaluation e = evaluateFile(options, options.filterFile == "TFILE");
     writeOutputs(e, options.outputs);
@@ -141,6 +153,9 @@ int runReport(const Options& options) {
     return e.meetsMask ? 0 : 1;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "qr: %s\n", failure.message.c_str());
+    return 2;
+  } catch (const NumberModelFailure& failure) {
+    std::fprintf(stderr, "qr: %s: %s\n", options.filterFile.c_str(), failure.message.c_str());
     return 2;
   }
 }

@@ -332,6 +332,7 @@ TEST(QrFailures, BadOptionsAndFilesEndWithStatusTwo) {
   dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
   dir.write("OTHER", exampleText("butterworth5_lowpass.tfile"));
   dir.write("OTHER.REQ", "response lowpass\n");
+  dir.write("SHORT", "0\r\n0\r\n0\r\n");
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -341,6 +342,8 @@ TEST(QrFailures, BadOptionsAndFilesEndWithStatusTwo) {
       {"no circuits", {"--mode", "refit"}, "--circuits"},
       {"missing filter file", {"--circuits", "design1", "--file", "NONE"}, "NONE: File not found"},
       {"unreadable requirement", {"--circuits", "design1", "--file", "OTHER"}, "OTHER.REQ"},
+      {"filter file cut short", {"--circuits", "design1", "--file", "SHORT"},
+       "SHORT: Input past end"},
       {"output in a missing folder",
        {"--circuits", "design1", "--csv", "no/such.csv"},
        "no/such.csv"},
