@@ -51,24 +51,55 @@ void startUp(const platform::Devices& devices) {
   clearScreen();
 }
 
-void startProgram(std::string_view name) {
-  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) {
-    fatalError("Bad file number");
-  }
+namespace {
+
+// The hand-over: the screen, the printer and the terminal closed, then `exec`; the report when
+// it returns.
+template <typename Exec>
+[[noreturn]] void handOver(Exec exec) {
   platform::Devices& d = devices();
-  const std::optional<std::string> found = d.files.findFile(programFileName(name));
-  if (!found) fatalError(fileReport(platform::FileError::NotFound));
   flushPrinterLine();
   printLineEnd(screen());
   if (!d.screen.flush()) endWith(1);
   d.printer.close();
   d.keyboard.restoreTerminal();
-  if (d.loader.replaceProcess(*found) == platform::ExecFailure::OutOfMemory) {
-    fatalError("Out of memory");
-  }
+  if (exec(d.loader) == platform::ExecFailure::OutOfMemory) fatalError("Out of memory");
   printLineEnd(screen());
   printItem(screen(), "Error in EXE file", Then::LineEnd);
   endWith(1);
+}
+
+}  // namespace
+
+void startProgram(std::string_view name) {
+  if (name.empty() || name.find_first_of("*?") != std::string_view::npos) {
+    fatalError("Bad file number");
+  }
+  const std::optional<std::string> found = devices().files.findFile(programFileName(name));
+  if (!found) fatalError(fileReport(platform::FileError::NotFound));
+  handOver([&](platform::Loader& loader) { return loader.replaceProcess(*found); });
+}
+
+void startSuiteProgram(std::string_view name) {
+  const std::optional<std::string> installed = devices().loader.installedProgram(name);
+  if (!installed) startProgram(name);
+  handOver([&](platform::Loader& loader) {
+    return loader.replaceProcessAt(*installed, std::string(name));
+  });
+}
+
+std::vector<std::string> linkSuitePrograms(const std::vector<std::string_view>& names) {
+  platform::Devices& d = devices();
+  std::vector<std::string> made;
+  for (std::string_view name : names) {
+    const std::string link = programFileName(name);
+    if (d.files.findFile(link)) continue;
+    const std::optional<std::string> installed = d.loader.installedProgram(name);
+    if (installed && d.files.createSymbolicLink(*installed, link) == platform::FileError::None) {
+      made.push_back(link);
+    }
+  }
+  return made;
 }
 
 void endProgram() {

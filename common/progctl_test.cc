@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "common/console_testing.h"
 #include "common/fatal.h"
@@ -104,6 +106,45 @@ TEST_F(ProgramControl, TheNextProgramStartsWithEverythingClosed) {
   EXPECT_TRUE(fakes.keyPort.restored);
   EXPECT_GE(fakes.screen.flushes, 1);
   EXPECT_EQ(screenOut.text, "<CLS>\n");
+}
+
+// A suite program starts from this program's own folder when it is installed there, else as
+// NAME.EXE from the current folder, with everything closed either way.
+TEST_F(ProgramControl, ASuiteProgramStartsFromBesideThisOneElseFromTheFolder) {
+  const struct {
+    const char* what;
+    bool installed;
+    const char* started;
+  } cases[] = {
+      {"installed beside", true, "/opt/suite/bin/design1"},
+      {"from the folder", false, "DESIGN1.EXE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakes.loader.installed.clear();
+    if (c.installed) fakes.loader.installed["design1"] = "/opt/suite/bin/design1";
+    fakes.files.files["DESIGN1.EXE"] = "";
+    try {
+      startSuiteProgram("design1");
+      ADD_FAILURE() << "the next program did not start";
+    } catch (const ProgramReplaced& next) {
+      EXPECT_EQ(next.fileName, c.started);
+    }
+    EXPECT_TRUE(fakes.printer.closed);
+    EXPECT_TRUE(fakes.keyPort.restored);
+  }
+}
+
+TEST_F(ProgramControl, MissingSuiteNamesBecomeLinksToTheInstalledPrograms) {
+  fakes.loader.installed["choose"] = "/opt/suite/bin/choose";
+  fakes.loader.installed["qr"] = "/opt/suite/bin/qr";
+  fakes.files.files["QR.EXE"] = "the folder's own";
+  EXPECT_EQ(linkSuitePrograms({"qr", "choose", "design9"}), std::vector<std::string>{"CHOOSE.EXE"});
+  EXPECT_EQ(fakes.files.links, (std::map<std::string, std::string>{
+                                   {"CHOOSE.EXE", "/opt/suite/bin/choose"}}));
+  EXPECT_EQ(fakes.files.files["QR.EXE"], "the folder's own");
+  // Once there, a link is not made again.
+  EXPECT_TRUE(linkSuitePrograms({"choose"}).empty());
 }
 
 TEST_F(ProgramControl, ANextProgramThatCannotStart) {

@@ -170,6 +170,24 @@ ExecFailure FakeLoader::replaceProcess(const std::string& fileName) {
   return *failWith;
 }
 
+ExecFailure FakeLoader::replaceProcessAt(const std::string& path, const std::string&) {
+  return replaceProcess(path);
+}
+
+std::optional<std::string> FakeLoader::installedProgram(std::string_view name) {
+  const auto found = installed.find(std::string(name));
+  if (found == installed.end()) return std::nullopt;
+  return found->second;
+}
+
+FileError FakeFileSystem::createSymbolicLink(const std::string& target,
+                                             const std::string& linkName) {
+  if (files.count(linkName) > 0) return FileError::BadFileName;
+  links[linkName] = target;
+  files[linkName] = "";
+  return FileError::None;
+}
+
 void FakeLoader::endProcess(int status) { throw ProgramEnded{status}; }
 
 }  // namespace platform

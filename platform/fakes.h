@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -133,8 +134,13 @@ class FakeFileSystem : public FileSystem {
   FileError writeResultsFile(std::string_view bytes) override;
   FileError closeResultsFile() override;
   void discardUnfinishedFiles() override;
+  // A link is kept in `links` and, so that it is found like a file, in `files` empty.
+  FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
+  bool isCharacterDevice(const std::string& name) override { return devices.count(name) > 0; }
 
   std::map<std::string, std::string> files;
+  std::map<std::string, std::string> links;
+  std::set<std::string> devices;
   FileError failOpen = FileError::None, failWrite = FileError::None,
             failClose = FileError::None, failRead = FileError::None;
   bool discarded = false;
@@ -157,7 +163,11 @@ struct ProgramReplaced {
 class FakeLoader : public Loader {
  public:
   ExecFailure replaceProcess(const std::string& fileName) override;
+  // Records the path as `attempted` and throws it like replaceProcess.
+  ExecFailure replaceProcessAt(const std::string& path, const std::string& name) override;
+  std::optional<std::string> installedProgram(std::string_view name) override;
 
+  std::map<std::string, std::string> installed;  // name -> path of the programs beside this one
   std::optional<ExecFailure> failWith;
   std::string attempted;
 

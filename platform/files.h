@@ -39,6 +39,10 @@ class FileSystem {
   // Removes a results file that is still being written, leaving the target as it was; does
   // nothing when no file is being written.
   virtual void discardUnfinishedFiles() = 0;
+  // Creates the symbolic link `linkName` in the current directory, pointing at `target`.
+  virtual FileError createSymbolicLink(const std::string& target, const std::string& linkName) = 0;
+  // Whether `name` is a character device (a printer port, /dev/null).
+  virtual bool isCharacterDevice(const std::string& name) = 0;
 };
 
 }  // namespace platform

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -14,6 +16,11 @@ class Loader {
   // Replaces the process with "./" + `fileName` (that name its only argument, the environment
   // unchanged, the signals at their default actions). Returns only when that fails.
   virtual ExecFailure replaceProcess(const std::string& fileName) = 0;
+  // The same with the executable at `path`, `name` its only argument.
+  virtual ExecFailure replaceProcessAt(const std::string& path, const std::string& name) = 0;
+  // The executable `name` ("design1") in the folder of this program's own executable, where
+  // the suite is installed side by side; nothing when it is not there.
+  virtual std::optional<std::string> installedProgram(std::string_view name) = 0;
   // Ends the process with `status`; the devices are closed before.
   [[noreturn]] void exit(int status) {
     endProcess(status);

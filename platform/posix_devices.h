@@ -73,11 +73,15 @@ class PosixFileSystem : public FileSystem {
   FileError writeResultsFile(std::string_view bytes) override;
   FileError closeResultsFile() override;
   void discardUnfinishedFiles() override;
+  FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
+  bool isCharacterDevice(const std::string& name) override;
 };
 
 class PosixLoader : public Loader {
  public:
   ExecFailure replaceProcess(const std::string& fileName) override;
+  ExecFailure replaceProcessAt(const std::string& path, const std::string& name) override;
+  std::optional<std::string> installedProgram(std::string_view name) override;
 
  protected:
   void endProcess(int status) override;

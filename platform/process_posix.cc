@@ -36,9 +36,12 @@ PosixDevices::ProcessStart::ProcessStart() {
 PosixDevices::PosixDevices() = default;
 
 ExecFailure PosixLoader::replaceProcess(const std::string& fileName) {
+  return replaceProcessAt("./" + fileName, fileName);
+}
+
+ExecFailure PosixLoader::replaceProcessAt(const std::string& path, const std::string& name) {
   defaultSignals();
-  const std::string path = "./" + fileName;
-  char* const argv[] = {const_cast<char*>(fileName.c_str()), nullptr};
+  char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
   execv(path.c_str(), argv);
   const int error = errno;
   installSignalHandlers();
