@@ -192,8 +192,9 @@ std::string requirementProblem(const Requirement& r) {
   if (r.attenuation && !(std::isfinite(*r.attenuation) && *r.attenuation > 0)) {
     return "the attenuation must be more than 0 dB";
   }
-  if (r.hasStopband() != r.attenuation.has_value()) {
-    return "a stopband edge and its attenuation go together";
+  if (r.hasStopband() && !r.attenuation) return "a stopband edge needs its attenuation";
+  if (r.attenuation && !r.hasStopband() && !r.order) {
+    return "an attenuation needs its stopband edge, or the order";
   }
   if (r.ripple && r.attenuation && *r.attenuation <= *r.ripple) {
     return "the attenuation must be more than the ripple";

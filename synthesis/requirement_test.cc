@@ -118,7 +118,13 @@ TEST(RequirementProblem, EdgesOfEveryResponseInTheirOrder) {
     EXPECT_EQ(requirementProblem(r), c.problem);
   }
   Requirement noAttenuation{.passband = {1000}, .stopband = {2000}};
-  EXPECT_EQ(requirementProblem(noAttenuation), "a stopband edge and its attenuation go together");
+  EXPECT_EQ(requirementProblem(noAttenuation), "a stopband edge needs its attenuation");
+  // An order-given filter may take the attenuation alone: it then reaches it where it can.
+  Requirement attenuationAlone{.passband = {1000}, .attenuation = 40};
+  EXPECT_EQ(requirementProblem(attenuationAlone),
+            "an attenuation needs its stopband edge, or the order");
+  attenuationAlone.order = 5;
+  EXPECT_EQ(requirementProblem(attenuationAlone), "");
 }
 
 TEST(RequirementNames, EveryNameReadsBack) {
