@@ -22,8 +22,14 @@ FieldReader::FieldReader(std::string_view contents)
     : text_(contents.substr(0, contents.find(kEndOfFileMark))) {}
 
 Real FieldReader::next() {
+  const std::optional<std::string> field = nextField();
+  if (!field) fatalError("Input past end");
+  return parseNumber(*field);
+}
+
+std::optional<std::string> FieldReader::nextField() {
   skipBlanks();
-  if (atEnd()) fatalError("Input past end");
+  if (atEnd()) return std::nullopt;
   std::string field;
   while (!atEnd() && field.size() < kFieldLimit) {
     const char c = text_[position_++];
@@ -33,7 +39,7 @@ Real FieldReader::next() {
     }
     if (c != '\0') field += c;
   }
-  return parseNumber(field);
+  return field;
 }
 
 bool FieldReader::atEnd() const { return position_ >= text_.size(); }

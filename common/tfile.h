@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/number.h"
@@ -37,6 +39,8 @@ class FieldReader {
  public:
   explicit FieldReader(std::string_view contents);
   Real next();
+  // The characters of the next field as the number syntax gets them; nothing at the end.
+  std::optional<std::string> nextField();
 
  private:
   bool atEnd() const;

@@ -151,8 +151,12 @@ void idle(int count) {
 
 }  // namespace
 
-void beginFilter(TransferFunction& filter) {
+void takeCodesAsDriver(TransferFunction& filter) {
   if (filter.approxCode == 3) filter.approxCode = 2;
+}
+
+void beginFilter(TransferFunction& filter) {
+  takeCodesAsDriver(filter);
   if (filter.domainCode == 2) {
     printItem(screen(), "THE QUADRATIC FUNCTIONS ARE", Then::LineEnd);
     if (printing(filter)) printItem(printer(), "THE QUADRATIC FUNCTIONS ARE", Then::LineEnd);

@@ -53,6 +53,9 @@ struct DesignProgram {
 
 // The steps of runDriver, each of which returns, so that sections can be run on their own.
 
+// approxCode 3 taken as 2: the codes as the sections read them.
+void takeCodesAsDriver(TransferFunction& filter);
+
 // Before the first section: approxCode 3 is taken as 2, and with domainCode 2 the heading
 // "THE QUADRATIC FUNCTIONS ARE" is written. A fresh SectionState is the state to start from.
 void beginFilter(TransferFunction& filter);
