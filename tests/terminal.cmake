@@ -4,6 +4,6 @@ add_program_test(terminal_session_test terminal_session.cc terminal_tmux.cc PROG
 add_program_test(terminal_screen_test terminal_screen.cc terminal_tmux.cc PROGRAMS design1)
 add_program_test(terminal_arguments_test terminal_arguments.cc PROGRAMS design1 design2 coeffs)
 target_compile_definitions(terminal_arguments_test PRIVATE PROJECT_VERSION="${PROJECT_VERSION}")
-add_program_test(terminal_install_test terminal_install.cc PROGRAMS design1 design2 coeffs qr)
+add_program_test(terminal_install_test terminal_install.cc PROGRAMS design1 design2 coeffs qr choose)
 target_compile_definitions(terminal_install_test PRIVATE PROJECT_VERSION="${PROJECT_VERSION}"
   CMAKE_COMMAND="${CMAKE_COMMAND}" BUILD_DIR="${CMAKE_BINARY_DIR}")

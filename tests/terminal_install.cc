@@ -1,4 +1,4 @@
-// The installed suite: `cmake --install` into a fresh prefix puts the three programs and their
+// The installed suite: `cmake --install` into a fresh prefix puts the programs and their
 // manual pages where man finds them, and every page renders without a warning.
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ struct Page {
   std::string section;
 };
 
-const Page kPages[] = {{"design1", "1"}, {"design2", "1"}, {"coeffs", "1"}, {"qr", "1"},
-                       {"tfile", "5"}};
+const Page kPages[] = {{"design1", "1"}, {"design2", "1"}, {"coeffs", "1"},   {"qr", "1"},
+                       {"choose", "1"},  {"tfile", "5"},   {"tfile.req", "5"}};
 
 class Installed : public testing::Test {
  protected:
@@ -41,7 +41,7 @@ RunResult* Installed::install = nullptr;
 TEST_F(Installed, ProgramsRunFromTheirInstalledPlace) {
   ASSERT_EQ(install->status, 0) << install->out << install->err;
   ScratchDir empty;
-  for (const std::string program : {"design1", "design2", "coeffs", "qr"}) {
+  for (const std::string program : {"design1", "design2", "coeffs", "qr", "choose"}) {
     SCOPED_TRACE(program);
     const RunResult version = runProgram(prefix->pathOf("bin/" + program), {"--version"}, empty);
     EXPECT_EQ(version.status, 0);
