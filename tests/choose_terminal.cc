@@ -53,7 +53,9 @@ TEST_P(ChooseTerminal, ARequirementWithOneMistakeToDesign1AndQr) {
       {"PRINTER 1 NO 2 YES [1] ?", "\r"},
       {"NEXT [1] ?", "1\r"},
   };
-  for (const auto& [prompt, keys] : steps) {
+  for (const auto& step : steps) {
+    const std::string& prompt = step.first;
+    const std::string& keys = step.second;
     ASSERT_TRUE(terminal.waitFor([&] { return lastRowIs(terminal, prompt); }))
         << prompt << "\n"
         << TmuxTerminal::rows(terminal.screen());
