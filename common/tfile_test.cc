@@ -71,6 +71,18 @@ TEST(FieldCutting, EmptyTextIsPastEndAndOverflowStops) {
   EXPECT_EQ(fatalMessageOf([&] { reader.next(); }), "Overflow");
 }
 
+// The fields as the number syntax gets them, for a check of what the reader makes of them.
+TEST(FieldCutting, FieldsAsTextWithoutAnOverflowOrAnEnd) {
+  constexpr char kText[] = "-.7O71068 , 1E39\r\n\r\nab\0c\x1a" "9";
+  const std::string text(kText, sizeof kText - 1);
+  FieldReader reader(text);
+  EXPECT_EQ(reader.nextField(), "-.7O71068");
+  EXPECT_EQ(reader.nextField(), "1E39");
+  EXPECT_EQ(reader.nextField(), "");
+  EXPECT_EQ(reader.nextField(), "abc");
+  EXPECT_EQ(reader.nextField(), std::nullopt);
+}
+
 // A filter file's text: the six header items, then whatever follows.
 std::string filterText(const std::string& poleCount, const std::string& zeroCount,
                        const std::string& rest) {
