@@ -1,0 +1,252 @@
+// Monte Carlo runs of a cascade built from toleranced parts: the yield against a judge of the
+// response, its spread, the worst runs and what each part's tolerance costs.
+#include "analysis/montecarlo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+namespace analysis {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+// The culprits named for each of the worst runs.
+constexpr size_t kCulprits = 3;
+
+std::uint64_t splitMix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ULL;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+  return x ^ (x >> 31);
+}
+
+// A uniform number in (0, 1), never 0, from 53 bits of the hash.
+double unitInterval(std::uint64_t bits) {
+  return (static_cast<double>(bits >> 11) + 0.5) * 0x1p-53;
+}
+
+// A stage ready for many runs: its equations laid out once.
+struct PreparedStage {
+  AcCircuit circuit;
+  const PartValues* nominal;
+  const std::vector<double>* tolerances;
+};
+
+void stageGains(const PreparedStage& stage, const PartValues& values,
+                const std::vector<double>& omegas, std::vector<Complex>& gains) {
+  gains.resize(omegas.size());
+  if (stage.circuit.fixedGains()) {
+    const RationalResponse response = stage.circuit.rational(values);
+    for (size_t i = 0; i < omegas.size(); ++i) gains[i] = response.gain(omegas[i]);
+  } else {
+    for (size_t i = 0; i < omegas.size(); ++i) gains[i] = stage.circuit.gain(values, omegas[i]);
+  }
+}
+
+// Everything a run needs that no other run shares.
+class Runner {
+ public:
+  Runner(const MonteCarloInput& input, const std::vector<PreparedStage>& stages,
+         const std::vector<double>& omegas)
+      : input_(input),
+        stages_(stages),
+        omegas_(omegas),
+        values_(stages.size()),
+        gains_(stages.size()) {}
+
+  // The run's values, its stages' gains and the cascade.
+  const std::vector<Complex>& run(int run) {
+    for (size_t s = 0; s < stages_.size(); ++s) {
+      values_[s] = *stages_[s].nominal;
+      const auto& tolerances = *stages_[s].tolerances;
+      for (size_t p = 0; p < values_[s].size(); ++p) {
+        if (tolerances[p] == 0) continue;
+        values_[s][p] *=
+            partFactor(input_.seed, run, {int(s), int(p)}, tolerances[p], input_.distribution);
+      }
+      stageGains(stages_[s], values_[s], omegas_, gains_[s]);
+    }
+    cascade_.assign(omegas_.size(), 1.0);
+    for (const auto& gains : gains_) {
+      for (size_t i = 0; i < gains.size(); ++i) cascade_[i] *= gains[i];
+    }
+    return cascade_;
+  }
+
+  // After run(): the measures of the same run with one part at its nominal value.
+  RunMeasures withNominal(PartIndex part) {
+    PartValues& values = values_[part.stage];
+    const double varied = values[part.part];
+    values[part.part] = (*stages_[part.stage].nominal)[part.part];
+    stageGains(stages_[part.stage], values, omegas_, exactStage_);
+    values[part.part] = varied;
+    changed_.assign(omegas_.size(), 1.0);
+    for (size_t s = 0; s < gains_.size(); ++s) {
+      const auto& gains = int(s) == part.stage ? exactStage_ : gains_[s];
+      for (size_t i = 0; i < gains.size(); ++i) changed_[i] *= gains[i];
+    }
+    return input_.judge(changed_);
+  }
+
+  double change(PartIndex part) const {
+    return values_[part.stage][part.part] / (*stages_[part.stage].nominal)[part.part] - 1;
+  }
+
+ private:
+  const MonteCarloInput& input_;
+  const std::vector<PreparedStage>& stages_;
+  const std::vector<double>& omegas_;
+  std::vector<PartValues> values_;
+  std::vector<std::vector<Complex>> gains_;
+  std::vector<Complex> cascade_, exactStage_, changed_;
+};
+
+std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
+  std::vector<PartIndex> parts;
+  for (size_t s = 0; s < input.tolerances.size(); ++s) {
+    for (size_t p = 0; p < input.tolerances[s].size(); ++p) {
+      if (input.tolerances[s][p] != 0) parts.push_back({int(s), int(p)});
+    }
+  }
+  return parts;
+}
+
+std::array<double, 3> percentiles(std::vector<double> sample) {
+  std::sort(sample.begin(), sample.end());
+  std::array<double, 3> result{};
+  for (size_t k = 0; k < kPercentiles.size(); ++k)
+    result[k] = percentileOf(sample, kPercentiles[k]);
+  return result;
+}
+
+}  // namespace
+
+double partFactor(std::uint64_t seed, int run, PartIndex part, double tolerance,
+                  Distribution distribution) {
+  const std::uint64_t key = splitMix(
+      splitMix(seed ^ splitMix(static_cast<std::uint64_t>(run))) ^
+      (static_cast<std::uint64_t>(part.stage) << 32 | static_cast<std::uint32_t>(part.part)));
+  const double u = unitInterval(splitMix(key));
+  if (distribution == Distribution::Uniform) return 1 + tolerance * (2 * u - 1);
+  const double v = unitInterval(splitMix(key + 1));
+  return 1 + tolerance / 3 * std::sqrt(-2 * std::log(u)) * std::cos(kTwoPi * v);
+}
+
+Interval wilsonInterval(int passed, int runs, double z) {
+  if (runs <= 0) return {0, 1};
+  const double n = runs, p = passed / n, z2 = z * z;
+  const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+  const double half = z / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+double percentileOf(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const auto rank = static_cast<long>(std::ceil(p / 100 * double(sorted.size())));
+  return sorted[std::clamp(rank - 1, 0L, long(sorted.size()) - 1)];
+}
+
+MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
+  std::vector<PreparedStage> stages;
+  for (size_t s = 0; s < input.stages.size(); ++s) {
+    const Stage& stage = input.stages[s];
+    stages.push_back({AcCircuit(*stage.netlist, stage.values, input.models), &stage.values,
+                      &input.tolerances[s]});
+  }
+  std::vector<double> omegas;
+  for (double f : input.hertz) omegas.push_back(kTwoPi * f);
+  const std::vector<PartIndex> parts =
+      input.rankParts ? tolerancedParts(input) : std::vector<PartIndex>{};
+  const int runs = std::max(input.runs, 0);
+  const size_t frequencies = omegas.size();
+  std::vector<RunMeasures> measures(runs);
+  std::vector<float> levels(input.envelope ? size_t(runs) * frequencies : 0);
+
+  int threads =
+      input.threads > 0 ? input.threads : static_cast<int>(std::thread::hardware_concurrency());
+  threads = std::clamp(threads, 1, std::max(runs, 1));
+  // Each thread counts, per part, the runs that meet the mask with that part exact.
+  std::vector<std::vector<int>> exactPasses(threads, std::vector<int>(parts.size()));
+  const auto work = [&](int thread) {
+    Runner runner(input, stages, omegas);
+    const int begin = int(long(runs) * thread / threads),
+              end = int(long(runs) * (thread + 1) / threads);
+    for (int r = begin; r < end; ++r) {
+      const std::vector<Complex>& gains = runner.run(r);
+      measures[r] = input.judge(gains);
+      if (input.envelope) {
+        for (size_t i = 0; i < frequencies; ++i) {
+          levels[size_t(r) * frequencies + i] = static_cast<float>(decibels(gains[i]));
+        }
+      }
+      for (size_t k = 0; k < parts.size(); ++k) {
+        if (runner.withNominal(parts[k]).meets()) ++exactPasses[thread][k];
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (auto& thread : pool) thread.join();
+
+  MonteCarloResult result;
+  result.runs = runs;
+  std::vector<double> deviations, attenuations;
+  for (const RunMeasures& m : measures) {
+    if (m.meets()) ++result.passed;
+    deviations.push_back(m.deviationDb);
+    if (m.attenuationDb) attenuations.push_back(*m.attenuationDb);
+  }
+  result.yield = runs ? double(result.passed) / runs : 0;
+  result.confidence = wilsonInterval(result.passed, runs);
+  result.deviationDb = percentiles(deviations);
+  if (!attenuations.empty()) result.attenuationDb = percentiles(attenuations);
+
+  for (size_t k = 0; k < parts.size(); ++k) {
+    int passed = 0;
+    for (const auto& counts : exactPasses) passed += counts[k];
+    result.ranking.push_back({parts[k], runs ? double(passed) / runs : 0});
+  }
+  std::stable_sort(
+      result.ranking.begin(), result.ranking.end(),
+      [](const PartCost& a, const PartCost& b) { return a.yieldExact > b.yieldExact; });
+
+  std::vector<int> order(runs);
+  for (int r = 0; r < runs; ++r) order[r] = r;
+  const size_t worst = std::min<size_t>(std::max(input.worstRuns, 0), order.size());
+  std::partial_sort(order.begin(), order.begin() + worst, order.end(), [&](int a, int b) {
+    return measures[a].marginDb < measures[b].marginDb ||
+           (measures[a].marginDb == measures[b].marginDb && a < b);
+  });
+  const std::vector<PartIndex> allParts = tolerancedParts(input);
+  Runner runner(input, stages, omegas);
+  for (size_t w = 0; w < worst; ++w) {
+    WorstRun run{order[w], measures[order[w]], {}};
+    runner.run(run.run);
+    for (const PartIndex& part : allParts) {
+      const double gain = runner.withNominal(part).marginDb - run.measures.marginDb;
+      if (gain > 0) run.culprits.push_back({part, runner.change(part), gain});
+    }
+    std::stable_sort(
+        run.culprits.begin(), run.culprits.end(),
+        [](const Culprit& a, const Culprit& b) { return a.marginGainDb > b.marginGainDb; });
+    if (run.culprits.size() > kCulprits) run.culprits.resize(kCulprits);
+    result.worst.push_back(std::move(run));
+  }
+
+  if (input.envelope && runs > 0) {
+    std::vector<float> column(runs);
+    for (size_t i = 0; i < frequencies; ++i) {
+      for (int r = 0; r < runs; ++r) column[r] = levels[size_t(r) * frequencies + i];
+      std::sort(column.begin(), column.end());
+      const std::vector<double> sorted(column.begin(), column.end());
+      result.lowDb.push_back(percentileOf(sorted, kPercentiles.front()));
+      result.highDb.push_back(percentileOf(sorted, kPercentiles.back()));
+    }
+  }
+  return result;
+}
+
+}  // namespace analysis

@@ -1,0 +1,107 @@
+// Monte Carlo runs of a cascade built from toleranced parts: the yield against a judge of the
+// response, its spread, the worst runs and what each part's tolerance costs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "analysis/response.h"
+
+namespace analysis {
+
+// How a part's value spreads within its tolerance: evenly, or normally with the tolerance at
+// three standard deviations.
+enum class Distribution { Uniform, Gaussian };
+
+// What one run's response measures against its mask.
+struct RunMeasures {
+  double deviationDb = 0;               // the worst passband deviation, in magnitude
+  std::optional<double> attenuationDb;  // the least stopband attenuation, when there is one
+  double marginDb = 0;                  // how far inside the mask; negative outside it
+  bool meets() const { return marginDb >= 0; }
+};
+
+// Measures a run from the cascade's gain at each of the input's frequencies. Called from many
+// threads at once.
+using Judge = std::function<RunMeasures(const std::vector<Complex>& gains)>;
+
+struct MonteCarloInput {
+  // The nominal values, each part varied about its own.
+  std::vector<Stage> stages;
+  // The relative tolerance of each part, [stage][part]; 0 keeps a part exact.
+  std::vector<std::vector<double>> tolerances;
+  std::vector<OpAmpModel> models = {OpAmpModel::ideal()};
+  std::vector<double> hertz;
+  Judge judge;
+  Distribution distribution = Distribution::Uniform;
+  std::uint64_t seed = 1;
+  int runs = 10000;
+  // 0: every core.
+  int threads = 0;
+  int worstRuns = 5;
+  // The yield with each toleranced part held exact, run on the same random values.
+  bool rankParts = true;
+  // The 1st and 99th percentile of the magnitude at each frequency.
+  bool envelope = true;
+};
+
+struct PartIndex {
+  int stage = 0, part = 0;
+  bool operator==(const PartIndex&) const = default;
+};
+
+struct Culprit {
+  PartIndex part;
+  double change = 0;        // relative to the nominal value
+  double marginGainDb = 0;  // how much the run's margin grows with this part nominal
+};
+
+struct WorstRun {
+  int run = 0;
+  RunMeasures measures;
+  // The parts whose return to nominal helps this run most, most first.
+  std::vector<Culprit> culprits;
+};
+
+struct PartCost {
+  PartIndex part;
+  double yieldExact = 0;  // the yield with this part exact
+};
+
+struct Interval {
+  double low = 0, high = 0;
+};
+
+struct MonteCarloResult {
+  int runs = 0, passed = 0;
+  double yield = 0;
+  Interval confidence;  // 95 %, Wilson's score interval
+  // The 1st, 50th and 99th percentile.
+  std::array<double, 3> deviationDb{};
+  std::optional<std::array<double, 3>> attenuationDb;
+  std::vector<WorstRun> worst;
+  // Most costly first: largest yield with the part exact.
+  std::vector<PartCost> ranking;
+  // Per frequency: the 1st and 99th percentile of the magnitude in dB.
+  std::vector<double> lowDb, highDb;
+};
+
+inline constexpr std::array<double, 3> kPercentiles = {1, 50, 99};
+
+MonteCarloResult runMonteCarlo(const MonteCarloInput& input);
+
+// Wilson's score interval for `passed` of `runs` at the normal quantile z.
+Interval wilsonInterval(int passed, int runs, double z = 1.959963984540054);
+
+// The value of a sorted sample at percentile p, by the nearest rank.
+double percentileOf(const std::vector<double>& sorted, double p);
+
+// The factor one part gets in one run: a pure function of the seed, the run and the part, so
+// that any split of the runs over threads draws the same values.
+double partFactor(std::uint64_t seed, int run, PartIndex part, double tolerance,
+                  Distribution distribution);
+
+}  // namespace analysis
