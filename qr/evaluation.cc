@@ -219,6 +219,47 @@ std::string engineering(double value) {
   return "0";
 }
 
+MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
+  MaskCheck c;
+  std::vector<double> builtDb(built.size());
+  double peak = -1e300;
+  for (size_t i = 0; i < built.size(); ++i) {
+    builtDb[i] = analysis::decibels(built[i]);
+    peak = std::max(peak, builtDb[i]);
+  }
+  for (size_t i = 0; i < built.size(); ++i) {
+    if (e.passband[i]) {
+      const double d = analysis::decibels(built[i] / e.ideal[i]);
+      if (std::abs(d) > std::abs(c.deviationDb)) {
+        c.deviationDb = d;
+        c.deviationHz = e.hertz[i];
+      }
+      const double drop = peak - builtDb[i];
+      if (drop > c.worstDropDb) {
+        c.worstDropDb = drop;
+        c.dropHz = e.hertz[i];
+      }
+    }
+    if (e.stopband[i]) {
+      const double a = peak - builtDb[i];
+      if (!c.leastAttenuationDb || a < *c.leastAttenuationDb) {
+        c.leastAttenuationDb = a;
+        c.attenuationHz = e.hertz[i];
+      }
+    }
+  }
+  if (!e.requirement) {
+    c.marginDb = kDefaultToleranceDb - std::abs(c.deviationDb);
+    return c;
+  }
+  const synthesis::Requirement& r = *e.requirement;
+  c.marginDb = r.ripple.value_or(0) + kMaskSlackDb - c.worstDropDb;
+  if (c.leastAttenuationDb && r.attenuation) {
+    c.marginDb = std::min(c.marginDb, *c.leastAttenuationDb - (*r.attenuation - kMaskSlackDb));
+  }
+  return c;
+}
+
 const analysis::Netlist& netlistOf(const SectionReport& section) {
   return circuits::drawingOf(section.section.circuit).netlist;
 }
@@ -397,50 +438,30 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
   }
 }
 
-// The built cascade against the ideal, the stopband, and the mask.
+// The built cascade's verdict in words.
 void judge(Evaluation& e) {
-  for (size_t i = 0; i < e.hertz.size(); ++i) {
-    if (!e.passband[i]) continue;
-    const double d = analysis::decibels(e.built[i] / e.ideal[i]);
-    if (std::abs(d) > std::abs(e.deviationDb)) {
-      e.deviationDb = d;
-      e.deviationHz = e.hertz[i];
-    }
-  }
-  for (size_t i = 0; i < e.hertz.size(); ++i) {
-    if (!e.stopband[i]) continue;
-    const double a = e.builtPeakDb - analysis::decibels(e.built[i]);
-    if (!e.leastAttenuationDb || a < *e.leastAttenuationDb) {
-      e.leastAttenuationDb = a;
-      e.attenuationHz = e.hertz[i];
-    }
-  }
+  const MaskCheck check = checkMask(e, e.built);
+  e.deviationDb = check.deviationDb;
+  e.deviationHz = check.deviationHz;
+  e.leastAttenuationDb = check.leastAttenuationDb;
+  e.attenuationHz = check.attenuationHz;
   if (!e.requirement) {
     if (std::abs(e.deviationDb) > kDefaultToleranceDb) {
       e.maskFailures.push_back(format("passband: %.3f dB from the ideal at %.6g Hz, allowed 1 dB",
                                       e.deviationDb, e.deviationHz));
     }
-    e.meetsMask = e.maskFailures.empty();
-    return;
-  }
-  const synthesis::Requirement& r = *e.requirement;
-  double worstDrop = 0, dropHz = 0;
-  for (size_t i = 0; i < e.hertz.size(); ++i) {
-    const double drop = e.builtPeakDb - analysis::decibels(e.built[i]);
-    if (e.passband[i] && drop > worstDrop) {
-      worstDrop = drop;
-      dropHz = e.hertz[i];
+  } else {
+    const synthesis::Requirement& r = *e.requirement;
+    const double ripple = r.ripple.value_or(0);
+    if (check.worstDropDb > ripple + kMaskSlackDb) {
+      e.maskFailures.push_back(format("passband: %.3f dB below the peak at %.6g Hz, allowed %g dB",
+                                      check.worstDropDb, check.dropHz, ripple));
     }
-  }
-  const double ripple = r.ripple.value_or(0);
-  if (worstDrop > ripple + kMaskSlackDb) {
-    e.maskFailures.push_back(format("passband: %.3f dB below the peak at %.6g Hz, allowed %g dB",
-                                    worstDrop, dropHz, ripple));
-  }
-  if (e.leastAttenuationDb && r.attenuation &&
-      *e.leastAttenuationDb < *r.attenuation - kMaskSlackDb) {
-    e.maskFailures.push_back(format("stopband: %.2f dB below the peak at %.6g Hz, required %g dB",
-                                    *e.leastAttenuationDb, e.attenuationHz, *r.attenuation));
+    if (e.leastAttenuationDb && r.attenuation &&
+        *e.leastAttenuationDb < *r.attenuation - kMaskSlackDb) {
+      e.maskFailures.push_back(format("stopband: %.2f dB below the peak at %.6g Hz, required %g dB",
+                                      *e.leastAttenuationDb, e.attenuationHz, *r.attenuation));
+    }
   }
   e.meetsMask = e.maskFailures.empty();
 }

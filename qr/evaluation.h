@@ -81,6 +81,21 @@ struct Evaluation {
 Evaluation evaluate(const suite::TransferFunction& filter, const Settings& settings,
                     const std::optional<synthesis::Requirement>& requirement);
 
+// A response measured against the evaluation's ideal, bands and mask: the worst deviation from
+// the ideal over the passband, the least attenuation below the response's own peak over the
+// stopband, and how far the response lies inside the mask (negative outside it).
+struct MaskCheck {
+  double deviationDb = 0, deviationHz = 0;
+  double worstDropDb = 0, dropHz = 0;  // below the peak, over the passband
+  std::optional<double> leastAttenuationDb;
+  double attenuationHz = 0;
+  double marginDb = 0;
+  bool meets() const { return marginDb >= 0; }
+};
+
+// `built` at the evaluation's frequencies against its ideal, bands and mask.
+MaskCheck checkMask(const Evaluation& evaluation, const std::vector<Complex>& built);
+
 // The netlists of the sections in cascade order.
 const analysis::Netlist& netlistOf(const SectionReport& section);
 
