@@ -36,10 +36,15 @@ class Matrix {
       }
       det *= (*this)(k, k);
       const Complex inverse = 1.0 / (*this)(k, k);
+      // The equations are sparse: only the pivot row's nonzero columns change the rows below.
+      columns_.clear();
+      for (int c = k + 1; c < n_; ++c) {
+        if ((*this)(k, c) != Complex()) columns_.push_back(c);
+      }
       for (int r = k + 1; r < n_; ++r) {
         const Complex factor = (*this)(r, k) * inverse;
         if (factor == Complex()) continue;
-        for (int c = k + 1; c < n_; ++c) (*this)(r, c) -= factor * (*this)(k, c);
+        for (int c : columns_) (*this)(r, c) -= factor * (*this)(k, c);
         b_[r] -= factor * b_[k];
       }
     }
@@ -56,6 +61,7 @@ class Matrix {
  private:
   int n_;
   std::vector<Complex> a_, b_;
+  std::vector<int> columns_;
 };
 
 // Adds an admittance y between nodes a and b (-1 is ground).
@@ -207,11 +213,14 @@ RationalResponse AcCircuit::rational(const PartValues& values) const {
     }
     numeratorSamples[outputs - 1][j] = x[output_] * det;
   }
+  // e^(-i k angle(j)) = e^(-i pi m / points) for m = k (2 j + 1), taken modulo 2 points.
+  std::vector<Complex> turns(2 * points);
+  for (int m = 0; m < 2 * points; ++m) turns[m] = std::polar(1.0, -std::numbers::pi * m / points);
   const auto coefficients = [&](const std::vector<Complex>& samples) {
     std::vector<Complex> c(points);
     for (int k = 0; k < points; ++k) {
       Complex sum;
-      for (int j = 0; j < points; ++j) sum += samples[j] * std::polar(1.0, -k * angle(j));
+      for (int j = 0; j < points; ++j) sum += samples[j] * turns[k * (2 * j + 1) % (2 * points)];
       c[k] = sum / double(points);
     }
     return c;
@@ -222,10 +231,19 @@ RationalResponse AcCircuit::rational(const PartValues& values) const {
 }
 
 Complex RationalResponse::at(size_t output, double omega) const {
-  const Complex u(0, omega / radius);
+  // At u = i y the powers of i turn the coefficients, and the rest is Horner's rule in the
+  // real y: half the products of complex steps.
+  const double y = omega / radius;
   const auto horner = [&](const std::vector<Complex>& c) {
     Complex value;
-    for (auto k = c.rbegin(); k != c.rend(); ++k) value = value * u + *k;
+    for (size_t k = c.size(); k-- > 0;) {
+      const Complex t = c[k];
+      const Complex turned = k % 4 == 0   ? t
+                             : k % 4 == 1 ? Complex(-t.imag(), t.real())
+                             : k % 4 == 2 ? -t
+                                          : Complex(t.imag(), -t.real());
+      value = Complex(value.real() * y + turned.real(), value.imag() * y + turned.imag());
+    }
     return value;
   };
   return horner(numerators[output]) / horner(denominator);
