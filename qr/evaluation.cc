@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <functional>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 namespace qr {
 
@@ -26,11 +28,6 @@ constexpr double kPassbandDepthDb = 3;
 constexpr double kMaskSlackDb = 1e-3;
 // The most points the searches measure the cascade at, per band.
 constexpr size_t kSearchPoints = 64;
-
-std::vector<OpAmpModel> opAmps(const Settings& settings) {
-  if (!settings.gbw) return {OpAmpModel::ideal()};
-  return {OpAmpModel::singlePole(*settings.gbw, settings.a0, settings.inputCapacitance)};
-}
 
 // Up to `count` of the flagged points, evenly spread, the first and last among them.
 std::vector<size_t> spread(const std::vector<bool>& flags, size_t count) {
@@ -220,33 +217,46 @@ std::string engineering(double value) {
 }
 
 MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
+  // On squared magnitudes and their ratios, with one logarithm for each figure: the Monte
+  // Carlo runs check thousands of responses.
   MaskCheck c;
-  std::vector<double> builtDb(built.size());
-  double peak = -1e300;
+  double peak = 0;
+  for (const Complex& g : built) peak = std::max(peak, std::norm(g));
+  double highest = 0, lowest = 0, weakest = 0, strongest = 0;
+  size_t highAt = 0, lowAt = 0, weakAt = 0, strongAt = 0;
+  bool inPassband = false, inStopband = false;
   for (size_t i = 0; i < built.size(); ++i) {
-    builtDb[i] = analysis::decibels(built[i]);
-    peak = std::max(peak, builtDb[i]);
-  }
-  for (size_t i = 0; i < built.size(); ++i) {
+    const double level = std::norm(built[i]);
     if (e.passband[i]) {
-      const double d = analysis::decibels(built[i] / e.ideal[i]);
-      if (std::abs(d) > std::abs(c.deviationDb)) {
-        c.deviationDb = d;
-        c.deviationHz = e.hertz[i];
-      }
-      const double drop = peak - builtDb[i];
-      if (drop > c.worstDropDb) {
-        c.worstDropDb = drop;
-        c.dropHz = e.hertz[i];
-      }
+      const double ratio = level / std::norm(e.ideal[i]);
+      if (!inPassband || ratio > highest) std::tie(highest, highAt) = std::pair(ratio, i);
+      if (!inPassband || ratio < lowest) std::tie(lowest, lowAt) = std::pair(ratio, i);
+      if (!inPassband || level < weakest) std::tie(weakest, weakAt) = std::pair(level, i);
+      inPassband = true;
     }
     if (e.stopband[i]) {
-      const double a = peak - builtDb[i];
-      if (!c.leastAttenuationDb || a < *c.leastAttenuationDb) {
-        c.leastAttenuationDb = a;
-        c.attenuationHz = e.hertz[i];
-      }
+      if (!inStopband || level > strongest) std::tie(strongest, strongAt) = std::pair(level, i);
+      inStopband = true;
     }
+  }
+  const auto decibels = [](double ratio) { return 10 * std::log10(ratio); };
+  if (inPassband) {
+    const double above = decibels(highest), below = decibels(lowest);
+    const bool belowWorse =
+        std::abs(below) > std::abs(above) || (std::abs(below) == std::abs(above) && lowAt < highAt);
+    const double d = belowWorse ? below : above;
+    if (d != 0) {
+      c.deviationDb = d;
+      c.deviationHz = e.hertz[belowWorse ? lowAt : highAt];
+    }
+    if (weakest < peak) {
+      c.worstDropDb = decibels(peak / weakest);
+      c.dropHz = e.hertz[weakAt];
+    }
+  }
+  if (inStopband) {
+    c.leastAttenuationDb = decibels(peak / strongest);
+    c.attenuationHz = e.hertz[strongAt];
   }
   if (!e.requirement) {
     c.marginDb = kDefaultToleranceDb - std::abs(c.deviationDb);
@@ -258,6 +268,11 @@ MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
     c.marginDb = std::min(c.marginDb, *c.leastAttenuationDb - (*r.attenuation - kMaskSlackDb));
   }
   return c;
+}
+
+std::vector<OpAmpModel> opAmpModels(const Settings& settings) {
+  if (!settings.gbw) return {OpAmpModel::ideal()};
+  return {OpAmpModel::singlePole(*settings.gbw, settings.a0, settings.inputCapacitance)};
 }
 
 const analysis::Netlist& netlistOf(const SectionReport& section) {
@@ -473,7 +488,7 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   Evaluation e;
   e.settings = settings;
   e.requirement = requirement;
-  Cascade c{circuits::designFilter(filter, settings.family), {}, opAmps(settings)};
+  Cascade c{circuits::designFilter(filter, settings.family), {}, opAmpModels(settings)};
   setFrequencies(e, c);
   std::vector<std::vector<Complex>> idealStages, shownStages;
   for (const auto& s : c.sections) {

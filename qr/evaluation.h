@@ -74,6 +74,9 @@ struct Evaluation {
   bool meetsMask = false;
   std::vector<std::string> maskFailures;
   std::vector<std::string> warnings;
+  // When the yield was estimated: the 1st and 99th percentile of the built magnitude (dB) at
+  // each frequency over the runs.
+  std::vector<double> envelopeLowDb, envelopeHighDb;
 };
 
 // The whole evaluation of a filter file's design. Throws circuits::DesignError when a
@@ -95,6 +98,9 @@ struct MaskCheck {
 
 // `built` at the evaluation's frequencies against its ideal, bands and mask.
 MaskCheck checkMask(const Evaluation& evaluation, const std::vector<Complex>& built);
+
+// The op-amps of the printed and built responses.
+std::vector<analysis::OpAmpModel> opAmpModels(const Settings& settings);
 
 // The netlists of the sections in cascade order.
 const analysis::Netlist& netlistOf(const SectionReport& section);

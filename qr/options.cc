@@ -1,6 +1,7 @@
 // The command line of qr: the options for scripts, --help and --version.
 #include "qr/options.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,6 +19,18 @@ std::optional<double> positive(std::string_view text) {
 
 OptionError bad(std::string_view option, std::string_view value, std::string_view wanted) {
   return {"qr: " + std::string(option) + " " + std::string(value) + ": " + std::string(wanted)};
+}
+
+// Decimal digits only, within the range of the type.
+std::optional<unsigned long long> wholeNumber(std::string_view text) {
+  if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != text.npos) {
+    return std::nullopt;
+  }
+  const std::string s(text);
+  errno = 0;
+  const unsigned long long value = std::strtoull(s.c_str(), nullptr, 10);
+  if (errno == ERANGE) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -44,9 +57,12 @@ std::string usageText() {
          "          [--mode refit|nearest] [--range 1k,330k] [--gbw HZ] [--cin F]\n"
          "          [--gbw-error DB] [--amplitude V] [--points N] [--netlist FILE]\n"
          "          [--csv FILE] [--svg FILE] [--file TFILE]\n"
+         "          [--tolerance R=1%,C=5%[,R3=0.1%,S2.C1=2%]] [--runs N] [--seed S]\n"
+         "          [--distribution uniform|gaussian] [--mode printed] [--threads N]\n"
          "       qr --help | --version\n"
          "Shows the filter in TFILE as built from standard parts: its parts, response, op-amp\n"
-         "needs and mask. Without options it asks for the circuits and pages the report.\n"
+         "needs and mask, and with a tolerance option the yield of builds that meet the mask.\n"
+         "Without options it asks for the circuits and tolerances and pages the report.\n"
          "Status 0: the filter meets its mask; 1: it does not; 2: bad options or files.\n"
          "See qr(1).\n";
 }
@@ -83,8 +99,35 @@ std::variant<Command, OptionError> readCommandLine(const std::vector<std::string
       }
       (resistors ? s.series.resistors : s.series.capacitors) = *series;
     } else if (option == "--mode") {
-      if (value != "refit" && value != "nearest") return bad(option, value, "refit or nearest");
-      s.refit = value == "refit";
+      if (value == "printed") {
+        o.yield.printed = o.yieldWanted = true;
+      } else if (value == "refit" || value == "nearest") {
+        s.refit = value == "refit";
+      } else {
+        return bad(option, value, "refit, nearest or printed");
+      }
+    } else if (option == "--tolerance") {
+      if (const auto error = readTolerances(value, o.yield)) return bad(option, value, *error);
+      o.yieldWanted = true;
+    } else if (option == "--runs" || option == "--seed" || option == "--threads") {
+      const std::optional<unsigned long long> number = wholeNumber(value);
+      const unsigned long long most = option == "--runs"    ? 10'000'000
+                                      : option == "--seed" ? ~0ULL
+                                                           : 1024;
+      const unsigned long long least = option == "--seed" ? 0 : 1;
+      if (!number || *number < least || *number > most) {
+        return bad(option, value, "a whole number from " + std::to_string(least) + " to " +
+                                      std::to_string(most));
+      }
+      if (option == "--runs") o.yield.runs = static_cast<int>(*number);
+      if (option == "--seed") o.yield.seed = *number;
+      if (option == "--threads") o.yield.threads = static_cast<int>(*number);
+      o.yieldWanted = true;
+    } else if (option == "--distribution") {
+      if (value != "uniform" && value != "gaussian") return bad(option, value, "uniform or gaussian");
+      o.yield.distribution = value == "uniform" ? analysis::Distribution::Uniform
+                                                : analysis::Distribution::Gaussian;
+      o.yieldWanted = true;
     } else if (option == "--range") {
       const size_t comma = value.find(',');
       const auto low = positive(value.substr(0, comma));

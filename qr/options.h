@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qr/evaluation.h"
+#include "qr/yield.h"
 
 namespace qr {
 
@@ -21,6 +22,9 @@ struct Options {
   Settings settings;
   std::string filterFile = "TFILE";
   Outputs outputs;
+  // The yield runs when any of its options is given.
+  YieldSettings yield;
+  bool yieldWanted = false;
 };
 
 enum class Request { Interactive, Report, Help, Version };

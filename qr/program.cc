@@ -92,6 +92,18 @@ void writeOutputs(const Evaluation& e, const Outputs& outputs) {
   writeOutput(outputs.svg, svgPlot(e));
 }
 
+// The yield's runs; their envelope joins the evaluation for the outputs.
+analysis::MonteCarloResult yieldOf(Evaluation& e, const YieldSettings& settings) {
+  try {
+    analysis::MonteCarloResult result = estimateYield(e, settings);
+    e.envelopeLowDb = result.lowDb;
+    e.envelopeHighDb = result.highDb;
+    return result;
+  } catch (const YieldError& error) {
+    throw Failure{std::string("--tolerance: ") + error.what()};
+  }
+}
+
 Evaluation evaluateFile(const Options& options, bool lookUp) {
   const suite::TransferFunction filter =
       suite::parseTransferFunction(readFile(options.filterFile, lookUp), false);
@@ -145,9 +157,16 @@ circuits::Family askCircuits() {
 int runReport(const Options& options) {
   suite::setFatalErrorHandler(throwNumberModelFailure);
   try {
-    const Evaluation e = evaluateFile(options, options.filterFile == "TFILE");
+    Evaluation e = evaluateFile(options, options.filterFile == "TFILE");
+    std::vector<std::string> lines = reportLines(e, 80);
+    if (options.yieldWanted) {
+      lines.push_back("");
+      for (std::string& text : yieldLines(e, options.yield, yieldOf(e, options.yield), 80)) {
+        lines.push_back(std::move(text));
+      }
+    }
     writeOutputs(e, options.outputs);
-    const std::string report = joined(reportLines(e, 80));
+    const std::string report = joined(lines);
     std::fputs(report.c_str(), stdout);
     if (std::fflush(stdout) != 0) return 2;
     return e.meetsMask ? 0 : 1;

@@ -65,8 +65,9 @@ void addSection(std::vector<std::string>& lines, const SectionReport& report, in
   lines.push_back("");
 }
 
-// Lines wider than the screen broken at blanks, the rest indented.
-std::vector<std::string> wrapped(const std::vector<std::string>& lines, size_t width) {
+}  // namespace
+
+std::vector<std::string> wrapLines(const std::vector<std::string>& lines, size_t width) {
   std::vector<std::string> result;
   for (std::string text : lines) {
     while (text.size() > width) {
@@ -81,8 +82,6 @@ std::vector<std::string> wrapped(const std::vector<std::string>& lines, size_t w
   }
   return result;
 }
-
-}  // namespace
 
 std::vector<std::string> reportLines(const Evaluation& e, int width) {
   const Settings& s = e.settings;
@@ -134,7 +133,7 @@ std::vector<std::string> reportLines(const Evaluation& e, int width) {
     lines.push_back("WARNINGS");
     for (const std::string& warning : e.warnings) lines.push_back("  " + warning);
   }
-  return wrapped(lines, static_cast<size_t>(width));
+  return wrapLines(lines, static_cast<size_t>(width));
 }
 
 }  // namespace qr

@@ -11,4 +11,7 @@ namespace qr {
 // Lines longer than `width` are broken at blanks.
 std::vector<std::string> reportLines(const Evaluation& evaluation, int width);
 
+// Lines wider than `width` broken at blanks, the rest of each indented.
+std::vector<std::string> wrapLines(const std::vector<std::string>& lines, size_t width);
+
 }  // namespace qr

@@ -1,0 +1,155 @@
+// Tests of the yield on the bundled examples and on crafted masks.
+#include "qr/yield.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "qr/report.h"
+
+namespace qr {
+namespace {
+
+TEST(Tolerances, ReadPerKindAndPerPart) {
+  YieldSettings s;
+  EXPECT_EQ(readTolerances("R=0.5%,C=2%,R3=0.1%,S2.C1=10%", s), std::nullopt);
+  EXPECT_DOUBLE_EQ(s.resistors, 0.005);
+  EXPECT_DOUBLE_EQ(s.capacitors, 0.02);
+  ASSERT_EQ(s.parts.size(), 2u);
+  EXPECT_EQ(s.parts[0].part, "R3");
+  EXPECT_EQ(s.parts[0].section, 0);
+  EXPECT_EQ(s.parts[1].part, "C1");
+  EXPECT_EQ(s.parts[1].section, 2);
+  EXPECT_DOUBLE_EQ(s.parts[1].relative, 0.1);
+  EXPECT_EQ(toleranceText(s), "R=0.5%,C=2%,R3=0.1%,S2.C1=10%");
+  for (const char* bad : {"", "R=1", "R=100%", "R=-1%", "X=1%", "R3", "S.R3=1%", "S0.R3=1%",
+                          "R=1%,", "R3x=1%", "S2R3=1%"}) {
+    YieldSettings t;
+    EXPECT_NE(readTolerances(bad, t), std::nullopt) << bad;
+  }
+}
+
+const char* const kExamples[] = {"butterworth4_bandpass.tfile", "butterworth4_bandreject.tfile",
+                                 "butterworth5_lowpass.tfile", "chebyshev4_highpass.tfile",
+                                 "elliptic5_lowpass.tfile"};
+
+suite::TransferFunction example(const std::string& name) {
+  std::ifstream file(std::string(EXAMPLES_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return suite::parseTransferFunction(text.str(), false);
+}
+
+Evaluation evaluated(const std::string& name, circuits::Family family,
+                     const std::optional<synthesis::Requirement>& requirement = std::nullopt,
+                     int points = Settings().points) {
+  Settings settings;
+  settings.family = family;
+  settings.points = points;
+  return evaluate(example(name), settings, requirement);
+}
+
+TEST(Yield, TheSameReportOnOneTwoAndEveryThread) {
+  const Evaluation e = evaluated("elliptic5_lowpass.tfile", circuits::Family::Design1);
+  YieldSettings s;
+  s.runs = 2000;
+  s.distribution = analysis::Distribution::Gaussian;
+  s.threads = 1;
+  const analysis::MonteCarloResult one = estimateYield(e, s);
+  const std::vector<std::string> page = yieldLines(e, s, one, 80);
+  for (int threads : {2, 0}) {
+    s.threads = threads;
+    const analysis::MonteCarloResult many = estimateYield(e, s);
+    EXPECT_EQ(yieldLines(e, s, many, 80), page) << threads;
+    EXPECT_EQ(many.lowDb, one.lowDb) << threads;
+    EXPECT_EQ(many.highDb, one.highDb) << threads;
+  }
+  EXPECT_GT(one.passed, 0);
+  EXPECT_LT(one.passed, s.runs);
+  EXPECT_FALSE(one.ranking.empty());
+}
+
+// 10,000 runs against a reference of 200,000 with another seed, for every example and both
+// families: within three binomial standard deviations of the reference. On a grid of 100
+// points, which keeps the reference's four million responses quick.
+TEST(Yield, TenThousandRunsAgreeWithAReferenceOfTwoHundredThousand) {
+  for (const char* name : kExamples) {
+    for (auto family : {circuits::Family::Design1, circuits::Family::Design2}) {
+      const Evaluation e = evaluated(name, family, std::nullopt, 100);
+      YieldSettings s;
+      s.rankParts = s.envelope = false;
+      s.runs = 200000;
+      s.seed = 12345;
+      const double reference = estimateYield(e, s).yield;
+      s.runs = 10000;
+      s.seed = 1;
+      const double yield = estimateYield(e, s).yield;
+      const double sigma = std::sqrt(reference * (1 - reference) / s.runs);
+      EXPECT_LE(std::abs(yield - reference), 3 * sigma)
+          << name << (family == circuits::Family::Design1 ? " design1 " : " design2 ") << yield
+          << " against " << reference;
+      std::printf("%s %s: %.4f, reference %.4f\n", name,
+                  family == circuits::Family::Design1 ? "design1" : "design2", yield, reference);
+    }
+  }
+}
+
+synthesis::Requirement ellipticMask(const char* ripple, const char* attenuation) {
+  return synthesis::parseRequirement(std::string("response lowpass\napproximation elliptic\n") +
+                                     "order 5\npassband 1000\nripple " + ripple +
+                                     "\nstopband 1485\nattenuation " + attenuation + "\n");
+}
+
+TEST(Yield, TightMaskLoosePartsFailMostBuildsLooseMaskExactPartsNone) {
+  const Evaluation tight =
+      evaluated("elliptic5_lowpass.tfile", circuits::Family::Design2, ellipticMask("0.75", "49"));
+  ASSERT_TRUE(tight.meetsMask);
+  YieldSettings loose;
+  loose.resistors = loose.capacitors = 0.1;
+  loose.runs = 2000;
+  const analysis::MonteCarloResult low = estimateYield(tight, loose);
+  EXPECT_LT(low.yield, 0.2);
+  EXPECT_LT(low.confidence.high, 0.25);
+  ASSERT_TRUE(low.attenuationDb);
+  ASSERT_FALSE(low.worst.empty());
+  EXPECT_LT(low.worst[0].measures.marginDb, 0);
+  EXPECT_FALSE(low.worst[0].culprits.empty());
+
+  const Evaluation wide =
+      evaluated("elliptic5_lowpass.tfile", circuits::Family::Design2, ellipticMask("3", "30"));
+  YieldSettings exact;
+  exact.resistors = exact.capacitors = 0;
+  exact.runs = 2000;
+  const analysis::MonteCarloResult all = estimateYield(wide, exact);
+  EXPECT_EQ(all.passed, all.runs);
+  EXPECT_TRUE(all.ranking.empty());
+  EXPECT_GT(all.confidence.low, 0.998);
+}
+
+TEST(Yield, PartTolerancesPickTheirParts) {
+  const Evaluation e = evaluated("elliptic5_lowpass.tfile", circuits::Family::Design1);
+  YieldSettings s;
+  ASSERT_EQ(readTolerances("R=1%,C=5%,C1=0.1%,S2.R1=2%", s), std::nullopt);
+  const auto tolerances = partTolerances(e, s);
+  for (size_t n = 0; n < e.sections.size(); ++n) {
+    const auto& parts = netlistOf(e.sections[n]).parts;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const bool fixed = analysis::isOpen(e.sections[n].built[p]) ||
+                         analysis::isShort(parts[p].kind, e.sections[n].built[p]);
+      const double expected = fixed                                           ? 0
+                              : parts[p].name == "C1"                         ? 0.001
+                              : parts[p].name == "R1" && n == 1               ? 0.02
+                              : parts[p].kind == analysis::PartKind::Resistor ? 0.01
+                                                                              : 0.05;
+      EXPECT_DOUBLE_EQ(tolerances[n][p], expected) << n << " " << parts[p].name;
+    }
+  }
+  YieldSettings unknown;
+  ASSERT_EQ(readTolerances("S9.R1=1%", unknown), std::nullopt);
+  EXPECT_THROW(partTolerances(e, unknown), YieldError);
+}
+
+}  // namespace
+}  // namespace qr
