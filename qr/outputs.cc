@@ -121,8 +121,10 @@ std::string spiceNetlist(const Evaluation& e, const std::string& responseFile,
 }
 
 std::string responseTable(const Evaluation& e) {
+  const bool envelope = !e.envelopeLowDb.empty();
   std::string text =
-      "frequency_hz,ideal_db,ideal_deg,printed_db,printed_deg,built_db,built_deg,group_delay_s\n";
+      "frequency_hz,ideal_db,ideal_deg,printed_db,printed_deg,built_db,built_deg,group_delay_s";
+  text += envelope ? ",built_p1_db,built_p99_db\n" : "\n";
   const size_t n = e.hertz.size();
   for (size_t i = 0; i < n; ++i) {
     // The built phase's slope from the neighbouring points.
@@ -135,7 +137,13 @@ std::string responseTable(const Evaluation& e) {
                              analysis::decibels(e.built[i]),   analysis::degrees(e.built[i])};
     text += fixedText(e.hertz[i], std::chars_format::general, 15);
     for (double field : fields) text += "," + fixedText(field, std::chars_format::fixed, 10);
-    text += "," + fixedText(delay, std::chars_format::general, 10) + "\n";
+    text += "," + fixedText(delay, std::chars_format::general, 10);
+    if (envelope) {
+      for (double level : {e.envelopeLowDb[i], e.envelopeHighDb[i]}) {
+        text += "," + fixedText(level, std::chars_format::fixed, 10);
+      }
+    }
+    text += "\n";
   }
   return text;
 }

@@ -21,7 +21,8 @@ std::string spiceNetlist(const Evaluation& evaluation, const std::string& respon
                          const NetlistChoice& choice = {});
 
 // One row a frequency: frequency_hz, ideal_db, ideal_deg, printed_db, printed_deg,
-// built_db, built_deg, group_delay_s (of the built filter).
+// built_db, built_deg, group_delay_s (of the built filter); after the yield's runs also
+// built_p1_db, built_p99_db, the 1st and 99th percentile of the builds' magnitude.
 std::string responseTable(const Evaluation& evaluation);
 
 }  // namespace qr

@@ -15,6 +15,7 @@ constexpr double kLeft = 80, kRight = 760;
 constexpr double kMagnitudeTop = 40, kMagnitudeBottom = 320;
 constexpr double kPhaseTop = 380, kPhaseBottom = 560;
 constexpr double kTopDb = 10, kBottomDb = -90;
+constexpr const char* kEnvelopeColour = "#ffb4b4";
 
 std::string number(double v) {
   char text[32];
@@ -131,6 +132,24 @@ std::string mask(const Evaluation& e, const Axes& axes) {
   return svg;
 }
 
+// The band between the 1st and 99th percentile of the builds' magnitude, filled.
+std::string envelope(const Evaluation& e, const Axes& axes) {
+  if (e.envelopeLowDb.empty()) return "";
+  std::string points;
+  for (size_t i = 0; i < e.hertz.size(); ++i) {
+    points += number(axes.x(e.hertz[i])) + "," + number(magnitudeY(e.envelopeHighDb[i])) + " ";
+  }
+  for (size_t i = e.hertz.size(); i-- > 0;) {
+    points += number(axes.x(e.hertz[i])) + "," + number(magnitudeY(e.envelopeLowDb[i])) + " ";
+  }
+  std::string svg = "<polygon fill=\"";
+  svg += kEnvelopeColour;
+  svg += "\" stroke=\"none\" points=\"";
+  svg += points;
+  svg += "\"/>\n";
+  return svg;
+}
+
 }  // namespace
 
 std::string svgPlot(const Evaluation& e) {
@@ -145,7 +164,11 @@ std::string svgPlot(const Evaluation& e) {
       "<rect x=\"80\" y=\"40\" width=\"680\" height=\"280\" fill=\"none\" stroke=\"#000000\"/>\n";
   svg +=
       "<rect x=\"80\" y=\"380\" width=\"680\" height=\"180\" fill=\"none\" stroke=\"#000000\"/>\n";
-  svg += text(420, 24, "Magnitude (dB): ideal in blue, as built in red, mask dashed");
+  svg += text(420, 24,
+              e.envelopeLowDb.empty()
+                  ? "Magnitude (dB): ideal in blue, as built in red, mask dashed"
+                  : "Magnitude (dB): ideal blue, built red, 1-99 % of builds pink, mask dashed");
+  svg += envelope(e, axes);
   svg += text(420, 364, "Phase (degrees)");
   svg += text(420, 596, "Frequency (Hz)");
   svg += mask(e, axes);

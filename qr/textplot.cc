@@ -44,9 +44,19 @@ std::vector<std::string> textPlot(const Evaluation& e, int width, int height) {
   const double top = std::ceil(peak / 10) * 10;
   const double step = kRangeDb / rows;
   std::vector<std::string> grid(rows, std::string(columns, ' '));
-  const auto rowOf = [&](Complex gain) {
-    return static_cast<int>(std::floor((top - analysis::decibels(gain)) / step));
+  const auto rowOfLevel = [&](double db) {
+    return static_cast<int>(std::floor((top - db) / step));
   };
+  const auto rowOf = [&](Complex gain) { return rowOfLevel(analysis::decibels(gain)); };
+  // The builds' band beneath both curves.
+  if (!e.envelopeLowDb.empty()) {
+    for (int c = 0; c < columns; ++c) {
+      const size_t i = pointAt(e.hertz, c, columns);
+      const int from = std::max(rowOfLevel(e.envelopeHighDb[i]), 0);
+      const int to = std::min(rowOfLevel(e.envelopeLowDb[i]), rows - 1);
+      for (int r = from; r <= to; ++r) grid[r][c] = ':';
+    }
+  }
   // The built curve joined from column to column, so a steep slope shows as a line.
   int previous = -1;
   for (int c = 0; c < columns; ++c) {
@@ -60,7 +70,12 @@ std::vector<std::string> textPlot(const Evaluation& e, int width, int height) {
     previous = std::clamp(built, -1, rows);
   }
   std::vector<std::string> lines;
-  lines.push_back(width >= 60 ? "MAGNITUDE IN DB: * AS BUILT, . IDEAL" : "DB: * BUILT . IDEAL");
+  if (e.envelopeLowDb.empty()) {
+    lines.push_back(width >= 60 ? "MAGNITUDE IN DB: * AS BUILT, . IDEAL" : "DB: * BUILT . IDEAL");
+  } else {
+    lines.push_back(width >= 60 ? "MAGNITUDE IN DB: * AS BUILT, . IDEAL, : 1-99 % OF BUILDS"
+                                : "DB: * BUILT . IDEAL : 1-99%");
+  }
   for (int r = 0; r < rows; ++r) {
     char label[16] = "";
     // The row that holds a multiple of 10 dB is labelled with it.

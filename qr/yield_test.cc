@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "qr/report.h"
+#include "qr/textplot.h"
 
 namespace qr {
 namespace {
@@ -149,6 +150,27 @@ TEST(Yield, PartTolerancesPickTheirParts) {
   YieldSettings unknown;
   ASSERT_EQ(readTolerances("S9.R1=1%", unknown), std::nullopt);
   EXPECT_THROW(partTolerances(e, unknown), YieldError);
+}
+
+TEST(Yield, TheTextPlotShowsTheBuildsBandBesideTheCurves) {
+  Evaluation e = evaluated("elliptic5_lowpass.tfile", circuits::Family::Design1);
+  YieldSettings s;
+  s.runs = 1000;
+  s.rankParts = false;
+  const analysis::MonteCarloResult r = estimateYield(e, s);
+  e.envelopeLowDb = r.lowDb;
+  e.envelopeHighDb = r.highDb;
+  for (int width : {80, 40}) {
+    const std::vector<std::string> plot = textPlot(e, width, 23);
+    ASSERT_EQ(plot.size(), 23u);
+    EXPECT_NE(plot[0].find(":"), std::string::npos) << plot[0];
+    int band = 0;
+    for (const std::string& row : plot) {
+      EXPECT_LT(row.size(), size_t(width));
+      if (row.find(':') != std::string::npos) ++band;
+    }
+    EXPECT_GT(band, 5) << width;
+  }
 }
 
 }  // namespace

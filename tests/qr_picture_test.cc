@@ -1,5 +1,6 @@
 // qr's SVG picture rendered by rsvg-convert (Debian package librsvg2-bin) and read back with
-// libpng: the ideal curve must cross -3 dB where the response table says it does.
+// libpng: the ideal curve must cross -3 dB where the response table says it does, and the
+// builds' band must span the percentiles the table gives.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -118,5 +119,54 @@ INSTANTIATE_TEST_SUITE_P(Qr, QrPicture,
                          testing::Values(Crossing{"butterworth5_lowpass.tfile", "design1"},
                                          Crossing{"chebyshev4_highpass.tfile", "design2"},
                                          Crossing{"butterworth4_bandpass.tfile", "design1"}));
+
+}  // namespace
+
+namespace {
+
+bool isEnvelopePink(const unsigned char* p) {
+  return p[0] > 235 && p[1] > 150 && p[1] < 210 && p[2] > 150 && p[2] < 210;
+}
+
+double rowOf(double db) { return kTop + (kTopDb - db) / (kTopDb - kBottomDb) * (kBottom - kTop); }
+
+TEST(QrPicture, TheBuildsBandSpansTheTablesPercentiles) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("elliptic5_lowpass.tfile"));
+  const RunResult qr = runProgram(
+      QR_PROGRAM, {"--circuits", "design1", "--tolerance", "R=1%,C=5%", "--runs", "2000"}, dir);
+  ASSERT_EQ(qr.status, 0) << qr.err;
+  const RunResult render =
+      runProgram(installed("rsvg-convert", "librsvg2-bin"), {"-o", "qr.png", "qr.svg"}, dir);
+  ASSERT_EQ(render.status, 0) << render.err;
+  const Picture picture = readPng(dir.pathOf("qr.png"));
+  ASSERT_EQ(picture.width, 800);
+  const std::vector<TableRow> table = readTable(dir.read("qr.csv"));
+  const double low = std::log10(table.front().hertz), high = std::log10(table.back().hertz);
+  // The columns where the response is flat and the band's edges lie in the panel, clear of the
+  // curves drawn over it.
+  int checked = 0;
+  for (size_t i = 1; i + 1 < table.size(); ++i) {
+    const TableRow& r = table[i];
+    const double curve = rowOf(r.builtDb);
+    if (std::abs(table[i + 1].builtDb - table[i - 1].builtDb) > 0.5 || rowOf(r.p1Db) - curve < 6 ||
+        curve - rowOf(r.p99Db) < 6 || r.p1Db < kBottomDb + 2 || r.p99Db > kTopDb - 2) {
+      continue;
+    }
+    const int x = static_cast<int>(
+        std::lround(kLeft + (std::log10(r.hertz) - low) / (high - low) * (kRight - kLeft)));
+    int top = -1, bottom = -1;
+    for (int y = static_cast<int>(kTop); y <= static_cast<int>(kBottom); ++y) {
+      if (!isEnvelopePink(picture.at(x, y))) continue;
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    EXPECT_NEAR(top, rowOf(r.p99Db), 3) << r.hertz << " Hz";
+    EXPECT_NEAR(bottom, rowOf(r.p1Db), 3) << r.hertz << " Hz";
+    ++checked;
+  }
+  std::printf("the band checked in %d columns\n", checked);
+  EXPECT_GT(checked, 10);
+}
 
 }  // namespace

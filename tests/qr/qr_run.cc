@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
@@ -26,17 +27,16 @@ std::vector<TableRow> readTable(const std::string& csv) {
   std::istringstream in(csv);
   std::string line;
   std::getline(in, line);
-  if (line !=
-      "frequency_hz,ideal_db,ideal_deg,printed_db,printed_deg,built_db,built_deg,"
-      "group_delay_s") {
-    throw std::runtime_error("unexpected header: " + line);
-  }
+  const std::string header =
+      "frequency_hz,ideal_db,ideal_deg,printed_db,printed_deg,built_db,built_deg,group_delay_s";
+  const bool envelope = line == header + ",built_p1_db,built_p99_db";
+  if (line != header && !envelope) throw std::runtime_error("unexpected header: " + line);
   std::vector<TableRow> rows;
   while (std::getline(in, line)) {
     // strtod, which reads the "-inf" of an exact notch as well.
-    double fields[8];
+    double fields[10] = {};
     const char* at = line.c_str();
-    for (double& field : fields) {
+    for (double& field : std::span(fields, envelope ? 10 : 8)) {
       char* end = nullptr;
       field = std::strtod(at, &end);
       if (end == at || (*end != ',' && *end != '\0')) {
@@ -44,8 +44,8 @@ std::vector<TableRow> readTable(const std::string& csv) {
       }
       at = *end == ',' ? end + 1 : end;
     }
-    rows.push_back(
-        {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]});
+    rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6],
+                    fields[7], fields[8], fields[9]});
   }
   return rows;
 }

@@ -14,9 +14,11 @@ std::string exampleText(const std::string& name);
 
 struct TableRow {
   double hertz, idealDb, idealDeg, printedDb, printedDeg, builtDb, builtDeg, delay;
+  // After the yield's runs: the 1st and 99th percentile of the builds, else 0.
+  double p1Db = 0, p99Db = 0;
 };
 
-// The rows of qr's response table; throws when the header is not the one documented.
+// The rows of qr's response table; throws when the header is not one of the two documented.
 std::vector<TableRow> readTable(const std::string& csv);
 
 struct SpiceRun {
