@@ -149,6 +149,18 @@ circuits::Family askCircuits() {
   }
 }
 
+// The tolerances, re-asked with the reason until they read; RET keeps the defaults.
+YieldSettings askTolerances() {
+  const std::string defaults = toleranceText(YieldSettings());
+  for (;;) {
+    const std::string answer = suite::promptLine("TOLERANCES (RET: " + defaults + ")");
+    YieldSettings settings;
+    const auto error = readTolerances(answer.empty() ? defaults : answer, settings);
+    if (!error) return settings;
+    suite::printItem(suite::screen(), *error, suite::Then::LineEnd);
+  }
+}
+
 // The next problem starts at the program that writes the requirement.
 [[noreturn]] void startNextProblem() { suite::startProgram("choose"); }
 
@@ -183,11 +195,16 @@ void runInteractive() {
   Options options;
   options.settings.family = askCircuits();
   try {
-    const Evaluation e = evaluateFile(options, true);
-    writeOutputs(e, options.outputs);
+    Evaluation e = evaluateFile(options, true);
     suite::clearScreen();
     // One column free, as a full row would move the cursor on by itself.
     showPaged(reportLines(e, suite::screen().width() - 1));
+    suite::clearScreen();
+    const YieldSettings tolerances = askTolerances();
+    const analysis::MonteCarloResult yield = yieldOf(e, tolerances);
+    writeOutputs(e, options.outputs);
+    suite::clearScreen();
+    showPaged(yieldLines(e, tolerances, yield, suite::screen().width() - 1));
     suite::clearScreen();
     for (const std::string& line : textPlot(e, suite::screen().width(), kScreenRows - 1)) {
       suite::printItem(suite::screen(), line, suite::Then::LineEnd);

@@ -9,8 +9,8 @@ namespace qr {
 // writes the outputs and the report on standard output; returns the exit status.
 int runReport(const Options& options);
 
-// After the start-up: asks for the circuits, pages the report and the plot on the console, then
-// offers the next problem or the end.
+// After the start-up: asks for the circuits, pages the report, asks for the tolerances and
+// pages the yield, shows the plot on the console, then offers the next problem or the end.
 [[noreturn]] void runInteractive();
 
 }  // namespace qr

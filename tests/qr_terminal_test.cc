@@ -1,5 +1,6 @@
 // qr's interactive run on a real terminal (tmux panes at 80x24 and 40x24): the question for
-// the circuits, the paged report, the text plot filling the screen, the next problem.
+// the circuits, the paged report, the tolerances and the yield, the text plot filling the
+// screen, the next problem.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,7 @@ namespace {
 
 const std::string kContinue = "PRESS <RET> TO CONTINUE ?";
 const std::string kAnother = "ANOTHER PROBLEM (Y/N)?";
+const std::string kTolerances = "TOLERANCES (RET: R=1%,C=5%)?";
 
 bool lastRowIs(TmuxTerminal& terminal, const std::string& row) {
   return lastRow(terminal.screen()) == row;
@@ -43,10 +45,33 @@ TEST_P(QrTerminal, TheReportIsPagedAndThePlotFillsTheScreen) {
   terminal.type("\r");  // the default answer: design1's circuits
   std::vector<std::string> screen;
   int pages = 0;
+  bool asked = false, yieldShown = false;
   for (; pages < 40; ++pages) {
-    ASSERT_TRUE(terminal.waitFor([&] { return lastRowIs(terminal, kContinue); }))
-        << TmuxTerminal::rows(terminal.screen());
+    ASSERT_TRUE(terminal.waitFor([&] {
+      return lastRowIs(terminal, kContinue) || lastRowIs(terminal, kTolerances);
+    })) << TmuxTerminal::rows(terminal.screen());
     screen = terminal.screen();
+    if (lastRow(screen) == kTolerances) {
+      // A typing mistake is re-asked with its reason; then the defaults.
+      if (!asked) {
+        terminal.type("R=1\r");
+        ASSERT_TRUE(terminal.waitFor([&] {
+          const auto rows = terminal.screen();
+          return lastRow(rows) == kTolerances &&
+                 TmuxTerminal::rows(rows).find("R=1: a tolerance") != std::string::npos;
+        })) << TmuxTerminal::rows(terminal.screen());
+        asked = true;
+      }
+      terminal.type("\r");
+      ASSERT_TRUE(terminal.waitFor([&] { return terminal.screen()[0].starts_with("YIELD"); }))
+          << TmuxTerminal::rows(terminal.screen());
+      continue;
+    }
+    if (screen[0].starts_with("YIELD")) {
+      yieldShown = true;
+      const std::string page = TmuxTerminal::rows(screen);
+      EXPECT_NE(page.find("meets its mask"), std::string::npos) << page;
+    }
     if (showsPlot(screen)) break;
     // Every page of the report stays on the screen whole: its first line is still there.
     EXPECT_FALSE(screen[0].empty()) << TmuxTerminal::rows(screen);
@@ -56,6 +81,7 @@ TEST_P(QrTerminal, TheReportIsPagedAndThePlotFillsTheScreen) {
     terminal.type("\r");
   }
   ASSERT_TRUE(showsPlot(screen)) << TmuxTerminal::rows(screen);
+  EXPECT_TRUE(asked && yieldShown);
   EXPECT_GE(pages, 2) << "the report took one page only";
   EXPECT_EQ(screen[0], GetParam().title);
   ASSERT_EQ(screen.size(), 24u);
@@ -75,10 +101,11 @@ TEST_P(QrTerminal, TheReportIsPagedAndThePlotFillsTheScreen) {
   EXPECT_TRUE(dir.exists("qr.cir") && dir.exists("qr.csv") && dir.exists("qr.svg"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Qr, QrTerminal,
-                         testing::Values(Size{80, "MAGNITUDE IN DB: * AS BUILT, . IDEAL"},
-                                         Size{40, "DB: * BUILT . IDEAL"}),
-                         [](const auto& info) { return std::to_string(info.param.columns); });
+INSTANTIATE_TEST_SUITE_P(
+    Qr, QrTerminal,
+    testing::Values(Size{80, "MAGNITUDE IN DB: * AS BUILT, . IDEAL, : 1-99 % OF BUILDS"},
+                    Size{40, "DB: * BUILT . IDEAL : 1-99%"}),
+    [](const auto& info) { return std::to_string(info.param.columns); });
 
 TEST(QrTerminalEnd, TheSecondCircuitsAndTheEnd) {
   ScratchDir dir;
@@ -93,8 +120,10 @@ TEST(QrTerminalEnd, TheSecondCircuitsAndTheEnd) {
   EXPECT_EQ(terminal.screen()[0], "THE FILTER AS BUILT: the circuits of design2");
   for (int page = 0; page < 40 && !lastRowIs(terminal, kAnother); ++page) {
     terminal.type("\r");
-    terminal.waitFor(
-        [&] { return lastRowIs(terminal, kContinue) || lastRowIs(terminal, kAnother); });
+    terminal.waitFor([&] {
+      return lastRowIs(terminal, kContinue) || lastRowIs(terminal, kAnother) ||
+             lastRowIs(terminal, kTolerances);
+    });
   }
   ASSERT_TRUE(lastRowIs(terminal, kAnother)) << TmuxTerminal::rows(terminal.screen());
   terminal.type("N\r");
