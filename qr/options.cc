@@ -53,7 +53,7 @@ std::optional<double> parseQuantity(std::string_view text) {
 
 std::string usageText() {
   return "Usage: qr\n"
-         "       qr --circuits design1|design2 [--resistors E96] [--capacitors E12]\n"
+         "       qr --circuits design1|design2|both [--resistors E96] [--capacitors E12]\n"
          "          [--mode refit|nearest] [--range 1k,330k] [--gbw HZ] [--cin F]\n"
          "          [--gbw-error DB] [--amplitude V] [--points N] [--netlist FILE]\n"
          "          [--csv FILE] [--svg FILE] [--file TFILE]\n"
@@ -86,8 +86,10 @@ std::variant<Command, OptionError> readCommandLine(const std::vector<std::string
         s.family = circuits::Family::Design1;
       } else if (value == "design2") {
         s.family = circuits::Family::Design2;
+      } else if (value == "both") {
+        o.bothFamilies = o.yieldWanted = true;
       } else {
-        return bad(option, value, "design1 or design2");
+        return bad(option, value, "design1, design2 or both");
       }
       circuitsGiven = true;
     } else if (option == "--resistors" || option == "--capacitors") {
@@ -111,22 +113,23 @@ std::variant<Command, OptionError> readCommandLine(const std::vector<std::string
       o.yieldWanted = true;
     } else if (option == "--runs" || option == "--seed" || option == "--threads") {
       const std::optional<unsigned long long> number = wholeNumber(value);
-      const unsigned long long most = option == "--runs"    ? 10'000'000
+      const unsigned long long most = option == "--runs"   ? 10'000'000
                                       : option == "--seed" ? ~0ULL
                                                            : 1024;
       const unsigned long long least = option == "--seed" ? 0 : 1;
       if (!number || *number < least || *number > most) {
-        return bad(option, value, "a whole number from " + std::to_string(least) + " to " +
-                                      std::to_string(most));
+        return bad(option, value,
+                   "a whole number from " + std::to_string(least) + " to " + std::to_string(most));
       }
       if (option == "--runs") o.yield.runs = static_cast<int>(*number);
       if (option == "--seed") o.yield.seed = *number;
       if (option == "--threads") o.yield.threads = static_cast<int>(*number);
       o.yieldWanted = true;
     } else if (option == "--distribution") {
-      if (value != "uniform" && value != "gaussian") return bad(option, value, "uniform or gaussian");
-      o.yield.distribution = value == "uniform" ? analysis::Distribution::Uniform
-                                                : analysis::Distribution::Gaussian;
+      if (value != "uniform" && value != "gaussian")
+        return bad(option, value, "uniform or gaussian");
+      o.yield.distribution =
+          value == "uniform" ? analysis::Distribution::Uniform : analysis::Distribution::Gaussian;
       o.yieldWanted = true;
     } else if (option == "--range") {
       const size_t comma = value.find(',');
@@ -162,7 +165,7 @@ std::variant<Command, OptionError> readCommandLine(const std::vector<std::string
       return OptionError{"qr: unknown option " + std::string(option)};
     }
   }
-  if (!circuitsGiven) return OptionError{"qr: --circuits design1|design2 is needed"};
+  if (!circuitsGiven) return OptionError{"qr: --circuits design1|design2|both is needed"};
   return command;
 }
 

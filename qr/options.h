@@ -25,6 +25,8 @@ struct Options {
   // The yield runs when any of its options is given.
   YieldSettings yield;
   bool yieldWanted = false;
+  // design1's and design2's circuits side by side, each family's outputs named after it.
+  bool bothFamilies = false;
 };
 
 enum class Request { Interactive, Report, Help, Version };

@@ -9,6 +9,7 @@
 #include "common/progctl.h"
 #include "common/reports.h"
 #include "platform/files.h"
+#include "qr/compare.h"
 #include "qr/outputs.h"
 #include "qr/report.h"
 #include "qr/svgplot.h"
@@ -166,22 +167,56 @@ YieldSettings askTolerances() {
 
 }  // namespace
 
+// "qr.cir" for design1 as "qr-design1.cir": the name's family before its extension.
+std::string familyFile(const std::string& name, circuits::Family family) {
+  const std::string tag = family == circuits::Family::Design1 ? "-design1" : "-design2";
+  const size_t dot = name.rfind('.');
+  const size_t slash = name.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + tag;
+  return name.substr(0, dot) + tag + name.substr(dot);
+}
+
+// One family's report (and yield), its outputs written; whether it meets its mask.
+bool reportFamily(const Options& options, const Outputs& outputs, std::vector<std::string>& lines,
+                  std::vector<FamilySummary>& summaries) {
+  Evaluation e = evaluateFile(options, options.filterFile == "TFILE");
+  for (std::string& text : reportLines(e, 80)) lines.push_back(std::move(text));
+  if (options.yieldWanted) {
+    analysis::MonteCarloResult yield = yieldOf(e, options.yield);
+    lines.push_back("");
+    for (std::string& text : yieldLines(e, options.yield, yield, 80)) {
+      lines.push_back(std::move(text));
+    }
+    summaries.push_back(summaryOf(e, std::move(yield)));
+  }
+  writeOutputs(e, outputs);
+  return e.meetsMask;
+}
+
 int runReport(const Options& options) {
   suite::setFatalErrorHandler(throwNumberModelFailure);
   try {
-    Evaluation e = evaluateFile(options, options.filterFile == "TFILE");
-    std::vector<std::string> lines = reportLines(e, 80);
-    if (options.yieldWanted) {
-      lines.push_back("");
-      for (std::string& text : yieldLines(e, options.yield, yieldOf(e, options.yield), 80)) {
-        lines.push_back(std::move(text));
+    std::vector<std::string> lines;
+    std::vector<FamilySummary> summaries;
+    bool meets = true;
+    if (!options.bothFamilies) {
+      meets = reportFamily(options, options.outputs, lines, summaries);
+    } else {
+      for (const auto family : {circuits::Family::Design1, circuits::Family::Design2}) {
+        Options one = options;
+        one.settings.family = family;
+        const Outputs outputs{familyFile(options.outputs.netlist, family),
+                              familyFile(options.outputs.csv, family),
+                              familyFile(options.outputs.svg, family)};
+        meets = reportFamily(one, outputs, lines, summaries) && meets;
+        lines.push_back("");
       }
+      for (std::string& text : comparisonLines(summaries, 80)) lines.push_back(std::move(text));
     }
-    writeOutputs(e, options.outputs);
     const std::string report = joined(lines);
     std::fputs(report.c_str(), stdout);
     if (std::fflush(stdout) != 0) return 2;
-    return e.meetsMask ? 0 : 1;
+    return meets ? 0 : 1;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "qr: %s\n", failure.message.c_str());
     return 2;

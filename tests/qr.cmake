@@ -15,3 +15,6 @@ target_link_libraries(qr_picture_test PRIVATE qr_run PNG::PNG)
 
 add_program_test(qr_terminal_test qr_terminal_test.cc terminal_tmux.cc PROGRAMS qr)
 target_link_libraries(qr_terminal_test PRIVATE qr_run)
+
+add_program_test(qr_yield_test qr_yield_test.cc PROGRAMS qr)
+target_link_libraries(qr_yield_test PRIVATE qr_run)

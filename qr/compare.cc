@@ -1,0 +1,74 @@
+// design1's and design2's circuits for the same filter side by side.
+#include "qr/compare.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "qr/report.h"
+
+namespace qr {
+
+namespace {
+
+std::string row(const char* label, const std::vector<std::string>& cells) {
+  char text[64];
+  std::snprintf(text, sizeof text, "  %-22s", label);
+  std::string line = text;
+  for (const std::string& cell : cells) {
+    std::snprintf(text, sizeof text, " %-20s", cell.c_str());
+    line += text;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+std::string printed(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+}  // namespace
+
+FamilySummary summaryOf(const Evaluation& e, analysis::MonteCarloResult yield) {
+  FamilySummary s{e.settings.family, 0, 0, e.deviationDb, 0, e.meetsMask, std::move(yield)};
+  for (const SectionReport& section : e.sections) {
+    const auto& parts = netlistOf(section).parts;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const double v = section.built[p];
+      if (!analysis::isOpen(v) && !analysis::isShort(parts[p].kind, v)) ++s.parts;
+    }
+    s.opAmps += static_cast<int>(section.amplifiers.size());
+    for (const AmplifierReport& a : section.amplifiers)
+      s.gbwNeeded = std::max(s.gbwNeeded, a.gbwNeeded);
+  }
+  return s;
+}
+
+std::vector<std::string> comparisonLines(const std::vector<FamilySummary>& families, int width) {
+  std::vector<std::string> names, parts, opAmps, deviation, gbw, mask, yield, interval;
+  for (const FamilySummary& f : families) {
+    names.push_back(f.family == circuits::Family::Design1 ? "design1" : "design2");
+    parts.push_back(std::to_string(f.parts));
+    opAmps.push_back(std::to_string(f.opAmps));
+    deviation.push_back(printed("%+.3f dB", f.deviationDb));
+    gbw.push_back(analysis::isOpen(f.gbwNeeded) ? "above 1 THz" : engineering(f.gbwNeeded) + "Hz");
+    mask.push_back(f.meetsMask ? "PASS" : "FAIL");
+    yield.push_back(printed("%.2f %%", f.yield.yield * 100));
+    interval.push_back(printed("%.2f", f.yield.confidence.low * 100) +
+                       printed(" to %.2f %%", f.yield.confidence.high * 100));
+  }
+  std::vector<std::string> lines = {"THE CIRCUITS OF DESIGN1 AND DESIGN2 SIDE BY SIDE",
+                                    row("circuits", names),
+                                    row("parts", parts),
+                                    row("op-amps", opAmps),
+                                    row("passband as built", deviation),
+                                    row("GBW needed, the most", gbw),
+                                    row("mask as built", mask),
+                                    row("yield", yield),
+                                    row("95 % interval", interval)};
+  return wrapLines(lines, static_cast<size_t>(width));
+}
+
+}  // namespace qr

@@ -1,0 +1,27 @@
+// design1's and design2's circuits for the same filter side by side.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/montecarlo.h"
+#include "qr/evaluation.h"
+
+namespace qr {
+
+struct FamilySummary {
+  circuits::Family family;
+  int parts = 0;  // the parts a board holds: no opens, no shorts
+  int opAmps = 0;
+  double deviationDb = 0;  // built against ideal over the passband, the worst
+  double gbwNeeded = 0;    // the most any of its op-amps needs, Hz (kOpen: above 1 THz)
+  bool meetsMask = false;
+  analysis::MonteCarloResult yield;
+};
+
+FamilySummary summaryOf(const Evaluation& evaluation, analysis::MonteCarloResult yield);
+
+// One column a family, no line wider than `width`.
+std::vector<std::string> comparisonLines(const std::vector<FamilySummary>& families, int width);
+
+}  // namespace qr

@@ -1,0 +1,128 @@
+// qr's yield run whole with options: the page, the two circuit families side by side, the
+// options that are wrong.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/program_run.h"
+#include "tests/qr/qr_run.h"
+
+namespace {
+
+// The text after `label` on the first line that holds it, up to the line's end.
+std::string after(const std::string& text, const std::string& label, size_t from = 0) {
+  const size_t at = text.find(label, from);
+  if (at == std::string::npos) return "";
+  const size_t start = at + label.size();
+  return text.substr(start, text.find('\n', start) - start);
+}
+
+TEST(QrYield, TheSameSeedGivesTheSamePageOnOneThreadAndOnAll) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("chebyshev4_highpass.tfile"));
+  const std::vector<std::string> args = {"--circuits", "design1", "--tolerance", "R=1%,C=2%",
+                                         "--runs",     "3000",    "--seed",      "99"};
+  std::vector<std::string> one = args, all = args;
+  one.insert(one.end(), {"--threads", "1"});
+  const RunResult single = runProgram(QR_PROGRAM, one, dir);
+  const std::string singleTable = dir.read("qr.csv");
+  const RunResult every = runProgram(QR_PROGRAM, all, dir);
+  ASSERT_EQ(single.status, 0) << single.err;
+  EXPECT_EQ(every.out, single.out);
+  EXPECT_EQ(dir.read("qr.csv"), singleTable);
+  EXPECT_NE(single.out.find("YIELD: 3000 runs about the standard values, seed 99"),
+            std::string::npos)
+      << single.out;
+  EXPECT_NE(single.out.find("Tolerances R=1%,C=2%, uniform"), std::string::npos);
+  EXPECT_NE(single.out.find("the yield with one part exact"), std::string::npos);
+  const std::vector<TableRow> table = readTable(singleTable);
+  ASSERT_FALSE(table.empty());
+  for (const TableRow& r : table) {
+    EXPECT_LE(r.p1Db, r.p99Db) << r.hertz;
+    EXPECT_LE(r.p1Db, r.builtDb + 1e-4) << r.hertz;
+    EXPECT_GE(r.p99Db, r.builtDb - 1e-4) << r.hertz;
+  }
+  // Another seed, other runs.
+  all.back() = "98";
+  EXPECT_NE(runProgram(QR_PROGRAM, all, dir).out, single.out);
+}
+
+TEST(QrYield, BothFamiliesSideBySide) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("elliptic5_lowpass.tfile"));
+  const RunResult run = runProgram(
+      QR_PROGRAM, {"--circuits", "both", "--runs", "2000", "--csv", "elliptic.csv"}, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* file : {"qr-design1.cir", "qr-design2.cir", "elliptic-design1.csv",
+                           "elliptic-design2.csv", "qr-design1.svg", "qr-design2.svg"}) {
+    EXPECT_TRUE(dir.exists(file)) << file;
+  }
+  const size_t design2 = run.out.find("THE FILTER AS BUILT: the circuits of design2");
+  ASSERT_NE(design2, std::string::npos);
+  ASSERT_EQ(run.out.find("THE FILTER AS BUILT: the circuits of design1"), 0u);
+  const size_t table = run.out.find("THE CIRCUITS OF DESIGN1 AND DESIGN2 SIDE BY SIDE");
+  ASSERT_NE(table, std::string::npos) << run.out;
+  // Each family's yield in the table as on its own page.
+  const auto yieldOf = [&](size_t from) {
+    const std::string text = after(run.out, "meets its mask: ", from);
+    return text.substr(0, text.find(' '));
+  };
+  const std::string yields = after(run.out, "  yield ", table);
+  EXPECT_NE(yields.find(yieldOf(0) + " %"), std::string::npos) << yields;
+  EXPECT_NE(yields.find(yieldOf(design2) + " %"), std::string::npos) << yields;
+  EXPECT_LT(yields.find(yieldOf(0)), yields.rfind(yieldOf(design2))) << yields;
+  EXPECT_EQ(after(run.out, "  circuits ", table).find("design1"),
+            after(run.out, "  circuits ", table).find_first_not_of(' '));
+  // Two twin-T notches and a first-order section against the state-variable biquads.
+  std::istringstream opAmps(after(run.out, "  op-amps ", table));
+  int design1OpAmps = 0, design2OpAmps = 0;
+  opAmps >> design1OpAmps >> design2OpAmps;
+  EXPECT_EQ(design1OpAmps, 5);
+  EXPECT_EQ(design2OpAmps, 9);
+}
+
+TEST(QrYield, WrongOptionsEndWithStatusTwo) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--tolerance", "R=1"}, "a tolerance from 0% to below 100% wanted"},
+      {{"--tolerance", "Q=1%"}, "R, C, a part as R3"},
+      {{"--tolerance", "R9=1%"}, "no part R9"},
+      {{"--runs", "0"}, "a whole number from 1"},
+      {{"--runs", "1e4"}, "a whole number from 1"},
+      {{"--seed", "-1"}, "a whole number from 0"},
+      {{"--threads", "0"}, "a whole number from 1"},
+      {{"--distribution", "normal"}, "uniform or gaussian"},
+      {{"--mode", "exact"}, "refit, nearest or printed"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--circuits", "design1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = runProgram(QR_PROGRAM, args, dir);
+    EXPECT_EQ(run.status, 2) << c.args[0] << " " << c.args[1];
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST(QrYield, PrintedValuesAndGaussianParts) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("butterworth4_bandpass.tfile"));
+  const RunResult run = runProgram(QR_PROGRAM,
+                                   {"--circuits", "design2", "--mode", "printed", "--distribution",
+                                    "gaussian", "--runs", "1000", "--tolerance", "R=0.1%,C=0.1%"},
+                                   dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("YIELD: 1000 runs about the printed values, seed 1"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("gaussian, tolerance = 3 sigma"), std::string::npos);
+  // The printed values are the design's own to seven digits: with 0.1 % parts every build
+  // passes.
+  EXPECT_NE(run.out.find("meets its mask: 100.00 %"), std::string::npos) << run.out;
+}
+
+}  // namespace
