@@ -113,6 +113,12 @@ std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
   return parts;
 }
 
+// The place of percentile p among `count` sorted values, by the nearest rank.
+size_t rankOf(double p, size_t count) {
+  const auto rank = static_cast<long>(std::ceil(p / 100 * double(count)));
+  return static_cast<size_t>(std::clamp(rank - 1, 0L, long(count) - 1));
+}
+
 std::array<double, 3> percentiles(std::vector<double> sample) {
   std::sort(sample.begin(), sample.end());
   std::array<double, 3> result{};
@@ -143,9 +149,7 @@ Interval wilsonInterval(int passed, int runs, double z) {
 }
 
 double percentileOf(const std::vector<double>& sorted, double p) {
-  if (sorted.empty()) return 0;
-  const auto rank = static_cast<long>(std::ceil(p / 100 * double(sorted.size())));
-  return sorted[std::clamp(rank - 1, 0L, long(sorted.size()) - 1)];
+  return sorted.empty() ? 0 : sorted[rankOf(p, sorted.size())];
 }
 
 MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
@@ -237,14 +241,25 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   }
 
   if (input.envelope && runs > 0) {
-    std::vector<float> column(runs);
-    for (size_t i = 0; i < frequencies; ++i) {
-      for (int r = 0; r < runs; ++r) column[r] = levels[size_t(r) * frequencies + i];
-      std::sort(column.begin(), column.end());
-      const std::vector<double> sorted(column.begin(), column.end());
-      result.lowDb.push_back(percentileOf(sorted, kPercentiles.front()));
-      result.highDb.push_back(percentileOf(sorted, kPercentiles.back()));
-    }
+    result.lowDb.resize(frequencies);
+    result.highDb.resize(frequencies);
+    const auto envelope = [&](int thread) {
+      std::vector<float> column(runs);
+      for (size_t i = frequencies * thread / threads; i < frequencies * (thread + 1) / threads;
+           ++i) {
+        for (int r = 0; r < runs; ++r) column[r] = levels[size_t(r) * frequencies + i];
+        for (auto [p, level] : {std::pair(kPercentiles.front(), &result.lowDb[i]),
+                                std::pair(kPercentiles.back(), &result.highDb[i])}) {
+          const auto at = column.begin() + rankOf(p, column.size());
+          std::nth_element(column.begin(), at, column.end());
+          *level = *at;
+        }
+      }
+    };
+    pool.clear();
+    for (int t = 1; t < threads; ++t) pool.emplace_back(envelope, t);
+    envelope(0);
+    for (auto& thread : pool) thread.join();
   }
   return result;
 }

@@ -59,6 +59,7 @@ std::string usageText() {
          "          [--csv FILE] [--svg FILE] [--file TFILE]\n"
          "          [--tolerance R=1%,C=5%[,R3=0.1%,S2.C1=2%]] [--runs N] [--seed S]\n"
          "          [--distribution uniform|gaussian] [--mode printed] [--threads N]\n"
+         "          [--ranking on|off]\n"
          "       qr --help | --version\n"
          "Shows the filter in TFILE as built from standard parts: its parts, response, op-amp\n"
          "needs and mask, and with a tolerance option the yield of builds that meet the mask.\n"
@@ -124,6 +125,10 @@ std::variant<Command, OptionError> readCommandLine(const std::vector<std::string
       if (option == "--runs") o.yield.runs = static_cast<int>(*number);
       if (option == "--seed") o.yield.seed = *number;
       if (option == "--threads") o.yield.threads = static_cast<int>(*number);
+      o.yieldWanted = true;
+    } else if (option == "--ranking") {
+      if (value != "on" && value != "off") return bad(option, value, "on or off");
+      o.yield.rankParts = value == "on";
       o.yieldWanted = true;
     } else if (option == "--distribution") {
       if (value != "uniform" && value != "gaussian")

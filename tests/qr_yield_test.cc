@@ -47,6 +47,11 @@ TEST(QrYield, TheSameSeedGivesTheSamePageOnOneThreadAndOnAll) {
   // Another seed, other runs.
   all.back() = "98";
   EXPECT_NE(runProgram(QR_PROGRAM, all, dir).out, single.out);
+  // Without the ranking the other figures stay.
+  one.insert(one.end(), {"--ranking", "off"});
+  const std::string unranked = runProgram(QR_PROGRAM, one, dir).out;
+  EXPECT_EQ(unranked.find("the yield with one part exact"), std::string::npos);
+  EXPECT_EQ(unranked, single.out.substr(0, single.out.find("  the yield with one part exact")));
 }
 
 TEST(QrYield, BothFamiliesSideBySide) {
@@ -94,6 +99,7 @@ TEST(QrYield, WrongOptionsEndWithStatusTwo) {
       {{"--tolerance", "Q=1%"}, "R, C, a part as R3"},
       {{"--tolerance", "R9=1%"}, "no part R9"},
       {{"--runs", "0"}, "a whole number from 1"},
+      {{"--ranking", "no"}, "on or off"},
       {{"--runs", "1e4"}, "a whole number from 1"},
       {{"--seed", "-1"}, "a whole number from 0"},
       {{"--threads", "0"}, "a whole number from 1"},
