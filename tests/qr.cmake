@@ -18,3 +18,11 @@ target_link_libraries(qr_terminal_test PRIVATE qr_run)
 
 add_program_test(qr_yield_test qr_yield_test.cc PROGRAMS qr)
 target_link_libraries(qr_yield_test PRIVATE qr_run)
+
+# The whole road through the installed suite, once choose is part of it.
+if(TARGET choose)
+  add_program_test(road_test road_test.cc terminal_tmux.cc
+                   PROGRAMS choose design1 design2 coeffs qr)
+  target_compile_definitions(road_test PRIVATE CMAKE_COMMAND="${CMAKE_COMMAND}"
+                             BUILD_DIR="${CMAKE_BINARY_DIR}")
+endif()
