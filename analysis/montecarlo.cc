@@ -54,7 +54,14 @@ class Runner {
         stages_(stages),
         omegas_(omegas),
         values_(stages.size()),
-        gains_(stages.size()) {}
+        gains_(stages.size()) {
+    for (size_t i = 0; i < omegas.size(); ++i) {
+      if (input.judged.empty() || input.judged[i]) {
+        judged_.push_back(i);
+        judgedOmegas_.push_back(omegas[i]);
+      }
+    }
+  }
 
   // The run's values, its stages' gains and the cascade.
   const std::vector<Complex>& run(int run) {
@@ -80,12 +87,16 @@ class Runner {
     PartValues& values = values_[part.stage];
     const double varied = values[part.part];
     values[part.part] = (*stages_[part.stage].nominal)[part.part];
-    stageGains(stages_[part.stage], values, omegas_, exactStage_);
+    // Only where the judge looks: elsewhere the run's own cascade stands.
+    stageGains(stages_[part.stage], values, judgedOmegas_, exactStage_);
     values[part.part] = varied;
-    changed_.assign(omegas_.size(), 1.0);
-    for (size_t s = 0; s < gains_.size(); ++s) {
-      const auto& gains = int(s) == part.stage ? exactStage_ : gains_[s];
-      for (size_t i = 0; i < gains.size(); ++i) changed_[i] *= gains[i];
+    changed_ = cascade_;
+    for (size_t k = 0; k < judged_.size(); ++k) {
+      Complex gain = exactStage_[k];
+      for (size_t s = 0; s < gains_.size(); ++s) {
+        if (int(s) != part.stage) gain *= gains_[s][judged_[k]];
+      }
+      changed_[judged_[k]] = gain;
     }
     return input_.judge(changed_);
   }
@@ -99,6 +110,8 @@ class Runner {
   const std::vector<PreparedStage>& stages_;
   const std::vector<double>& omegas_;
   std::vector<PartValues> values_;
+  std::vector<size_t> judged_;
+  std::vector<double> judgedOmegas_;
   std::vector<std::vector<Complex>> gains_;
   std::vector<Complex> cascade_, exactStage_, changed_;
 };

@@ -36,6 +36,9 @@ struct MonteCarloInput {
   std::vector<OpAmpModel> models = {OpAmpModel::ideal()};
   std::vector<double> hertz;
   Judge judge;
+  // The frequencies whose gains the judge reads, when it reads only some: the runs with a part
+  // held exact solve there alone.
+  std::vector<bool> judged;
   Distribution distribution = Distribution::Uniform;
   std::uint64_t seed = 1;
   int runs = 10000;

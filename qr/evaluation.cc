@@ -270,6 +270,12 @@ MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
   return c;
 }
 
+std::vector<bool> judgedFrequencies(const Evaluation& e) {
+  // A requirement's limits lie below the response's peak, wherever that is.
+  if (e.requirement) return std::vector<bool>(e.hertz.size(), true);
+  return e.passband;
+}
+
 std::vector<OpAmpModel> opAmpModels(const Settings& settings) {
   if (!settings.gbw) return {OpAmpModel::ideal()};
   return {OpAmpModel::singlePole(*settings.gbw, settings.a0, settings.inputCapacitance)};

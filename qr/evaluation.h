@@ -99,6 +99,9 @@ struct MaskCheck {
 // `built` at the evaluation's frequencies against its ideal, bands and mask.
 MaskCheck checkMask(const Evaluation& evaluation, const std::vector<Complex>& built);
 
+// The frequencies checkMask's verdict and margin depend on.
+std::vector<bool> judgedFrequencies(const Evaluation& evaluation);
+
 // The op-amps of the printed and built responses.
 std::vector<analysis::OpAmpModel> opAmpModels(const Settings& settings);
 

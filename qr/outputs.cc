@@ -135,15 +135,18 @@ std::string responseTable(const Evaluation& e) {
     const double fields[] = {analysis::decibels(e.ideal[i]),   analysis::degrees(e.ideal[i]),
                              analysis::decibels(e.printed[i]), analysis::degrees(e.printed[i]),
                              analysis::decibels(e.built[i]),   analysis::degrees(e.built[i])};
+    const auto column = [&](double value, std::chars_format format, int precision) {
+      text += ',';
+      text += fixedText(value, format, precision);
+    };
     text += fixedText(e.hertz[i], std::chars_format::general, 15);
-    for (double field : fields) text += "," + fixedText(field, std::chars_format::fixed, 10);
-    text += "," + fixedText(delay, std::chars_format::general, 10);
+    for (double field : fields) column(field, std::chars_format::fixed, 10);
+    column(delay, std::chars_format::general, 10);
     if (envelope) {
-      for (double level : {e.envelopeLowDb[i], e.envelopeHighDb[i]}) {
-        text += "," + fixedText(level, std::chars_format::fixed, 10);
-      }
+      column(e.envelopeLowDb[i], std::chars_format::fixed, 10);
+      column(e.envelopeHighDb[i], std::chars_format::fixed, 10);
     }
-    text += "\n";
+    text += '\n';
   }
   return text;
 }

@@ -142,6 +142,7 @@ analysis::MonteCarloResult estimateYield(const Evaluation& e, const YieldSetting
   input.tolerances = partTolerances(e, s);
   input.models = opAmpModels(e.settings);
   input.hertz = e.hertz;
+  input.judged = judgedFrequencies(e);
   input.judge = [&e](const std::vector<Complex>& gains) {
     const MaskCheck check = checkMask(e, gains);
     return analysis::RunMeasures{std::abs(check.deviationDb), check.leastAttenuationDb,
