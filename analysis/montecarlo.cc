@@ -92,9 +92,10 @@ class Runner {
     values[part.part] = varied;
     changed_ = cascade_;
     for (size_t k = 0; k < judged_.size(); ++k) {
-      Complex gain = exactStage_[k];
+      // In the order run() multiplies, so that the product is the same to the bit.
+      Complex gain = 1.0;
       for (size_t s = 0; s < gains_.size(); ++s) {
-        if (int(s) != part.stage) gain *= gains_[s][judged_[k]];
+        gain *= int(s) == part.stage ? exactStage_[k] : gains_[s][judged_[k]];
       }
       changed_[judged_[k]] = gain;
     }

@@ -187,5 +187,49 @@ TEST(MonteCarlo, TheSameFiguresOnAnyNumberOfThreads) {
   EXPECT_LT(one.lowDb[20], one.highDb[20] - 0.1);
 }
 
+TEST(MonteCarlo, APartHeldExactAsIfItHadNoTolerance) {
+  MonteCarloInput input = lowPassInput(0.05, 0.05, 0.1);
+  input.stages.push_back({&kLowPass, {2 * kR, kC}});
+  input.tolerances.push_back({0.01, 0.05});
+  input.hertz = logGrid(kCorner / 10, kCorner * 10, 21);
+  // At the sixth frequency the two nominal stages lose this much.
+  const double x = input.hertz[5] / kCorner;
+  const double nominalDb = -10 * std::log10(1 + x * x) - 10 * std::log10(1 + 4 * x * x);
+  input.judge = [nominalDb](const std::vector<Complex>& gains) {
+    RunMeasures m;
+    m.deviationDb = std::abs(decibels(gains[5]) - nominalDb);
+    m.marginDb = 0.05 - m.deviationDb;
+    return m;
+  };
+  input.runs = 2000;
+  const MonteCarloResult all = runMonteCarlo(input);
+  input.judged.assign(input.hertz.size(), false);
+  input.judged[5] = true;
+  const MonteCarloResult judged = runMonteCarlo(input);
+  EXPECT_GT(all.passed, 0);
+  EXPECT_LT(all.passed, input.runs);
+  ASSERT_EQ(judged.ranking.size(), 4u);
+  ASSERT_EQ(all.ranking.size(), 4u);
+  for (size_t k = 0; k < all.ranking.size(); ++k) {
+    EXPECT_EQ(judged.ranking[k].part, all.ranking[k].part);
+    EXPECT_EQ(judged.ranking[k].yieldExact, all.ranking[k].yieldExact);
+  }
+  EXPECT_GT(all.ranking[0].yieldExact, all.yield);
+  // Each part held exact gives the yield of the same runs with that part's tolerance 0.
+  for (const PartCost& cost : all.ranking) {
+    MonteCarloInput exact = input;
+    exact.tolerances[cost.part.stage][cost.part.part] = 0;
+    exact.rankParts = exact.envelope = false;
+    EXPECT_EQ(runMonteCarlo(exact).yield, cost.yieldExact);
+  }
+  ASSERT_EQ(judged.worst.size(), all.worst.size());
+  for (size_t w = 0; w < all.worst.size(); ++w) {
+    ASSERT_EQ(judged.worst[w].culprits.size(), all.worst[w].culprits.size());
+    for (size_t c = 0; c < all.worst[w].culprits.size(); ++c) {
+      EXPECT_EQ(judged.worst[w].culprits[c].marginGainDb, all.worst[w].culprits[c].marginGainDb);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace analysis
