@@ -164,8 +164,8 @@ std::string partLabel(const Evaluation& e, analysis::PartIndex part) {
 std::vector<std::string> yieldLines(const Evaluation& e, const YieldSettings& s,
                                     const analysis::MonteCarloResult& r, int width) {
   std::vector<std::string> lines;
-  lines.push_back(line("YIELD: %d runs about the %s values, seed %llu", r.runs,
-                       s.printed ? "printed" : "standard",
+  lines.push_back(line("YIELD: %d run%s about the %s values, seed %llu", r.runs,
+                       r.runs == 1 ? "" : "s", s.printed ? "printed" : "standard",
                        static_cast<unsigned long long>(s.seed)));
   lines.push_back("Tolerances " + toleranceText(s) + ", " + distributionName(s.distribution));
   lines.push_back(line("  meets its mask: %.2f %% of builds (95 %% interval %.2f to %.2f %%)",
