@@ -15,6 +15,8 @@ namespace {
 const std::string kContinue = "PRESS <RET> TO CONTINUE ?";
 const std::string kAnother = "ANOTHER PROBLEM (Y/N)?";
 const std::string kTolerances = "TOLERANCES (RET: R=1%,C=5%)?";
+// How long the 10,000 runs of the yield may take.
+constexpr double kYieldSeconds = 120;
 
 bool lastRowIs(TmuxTerminal& terminal, const std::string& row) {
   return lastRow(terminal.screen()) == row;
@@ -63,7 +65,8 @@ TEST_P(QrTerminal, TheReportIsPagedAndThePlotFillsTheScreen) {
         asked = true;
       }
       terminal.type("\r");
-      ASSERT_TRUE(terminal.waitFor([&] { return terminal.screen()[0].starts_with("YIELD"); }))
+      ASSERT_TRUE(terminal.waitFor([&] { return terminal.screen()[0].starts_with("YIELD"); },
+                                   kYieldSeconds))
           << TmuxTerminal::rows(terminal.screen());
       continue;
     }
@@ -119,7 +122,15 @@ TEST(QrTerminalEnd, TheSecondCircuitsAndTheEnd) {
   ASSERT_TRUE(terminal.waitFor([&] { return lastRowIs(terminal, kContinue); }));
   EXPECT_EQ(terminal.screen()[0], "THE FILTER AS BUILT: the circuits of design2");
   for (int page = 0; page < 40 && !lastRowIs(terminal, kAnother); ++page) {
+    const bool tolerances = lastRowIs(terminal, kTolerances);
     terminal.type("\r");
+    if (tolerances) {
+      // The runs take their time, the more under the sanitizers.
+      ASSERT_TRUE(terminal.waitFor([&] { return terminal.screen()[0].starts_with("YIELD"); },
+                                   kYieldSeconds))
+          << TmuxTerminal::rows(terminal.screen());
+      continue;
+    }
     terminal.waitFor([&] {
       return lastRowIs(terminal, kContinue) || lastRowIs(terminal, kAnother) ||
              lastRowIs(terminal, kTolerances);

@@ -35,7 +35,7 @@ class Road {
   }
 
   // Answers every pause with Return until the next showing of `prompt`; how many pauses.
-  int pageTo(const std::string& prompt, double seconds = 60) {
+  int pageTo(const std::string& prompt, double seconds = 120) {
     int pauses = 0;
     for (int guard = 0; guard < 80; ++guard) {
       const bool seen =
@@ -76,7 +76,8 @@ void throughQr(Road& road, TmuxTerminal& terminal, const std::string& family) {
   road.answer("CIRCUITS OF DESIGN 1 OR 2 (RET: 1)?", family == "design1" ? "\r" : "2\r");
   EXPECT_GE(road.pageTo("TOLERANCES (RET: R=1%,C=5%)?"), 2);
   terminal.type("\r");
-  ASSERT_TRUE(terminal.waitFor([&] { return terminal.screen()[0].starts_with("YIELD"); }, 60))
+  // The runs take their time, the more under the sanitizers.
+  ASSERT_TRUE(terminal.waitFor([&] { return terminal.screen()[0].starts_with("YIELD"); }, 120))
       << road.shown();
   const std::string page = road.shown();
   for (const char* part : {"YIELD: 10000 runs about the standard values, seed 1",
