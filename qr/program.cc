@@ -150,14 +150,22 @@ circuits::Family askCircuits() {
   }
 }
 
-// The tolerances, re-asked with the reason until they read; RET keeps the defaults.
-YieldSettings askTolerances() {
+// The tolerances, re-asked with the reason until they read and name parts the filter has;
+// RET keeps the defaults.
+YieldSettings askTolerances(const Evaluation& e) {
   const std::string defaults = toleranceText(YieldSettings());
   for (;;) {
     const std::string answer = suite::promptLine("TOLERANCES (RET: " + defaults + ")");
     YieldSettings settings;
-    const auto error = readTolerances(answer.empty() ? defaults : answer, settings);
-    if (!error) return settings;
+    std::optional<std::string> error = readTolerances(answer.empty() ? defaults : answer, settings);
+    if (!error) {
+      try {
+        partTolerances(e, settings);
+        return settings;
+      } catch (const YieldError& wrong) {
+        error = wrong.what();
+      }
+    }
     suite::printItem(suite::screen(), *error, suite::Then::LineEnd);
   }
 }
@@ -235,7 +243,7 @@ void runInteractive() {
     // One column free, as a full row would move the cursor on by itself.
     showPaged(reportLines(e, suite::screen().width() - 1));
     suite::clearScreen();
-    const YieldSettings tolerances = askTolerances();
+    const YieldSettings tolerances = askTolerances(e);
     const analysis::MonteCarloResult yield = yieldOf(e, tolerances);
     writeOutputs(e, options.outputs);
     suite::clearScreen();

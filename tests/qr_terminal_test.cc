@@ -54,14 +54,18 @@ TEST_P(QrTerminal, TheReportIsPagedAndThePlotFillsTheScreen) {
     })) << TmuxTerminal::rows(terminal.screen());
     screen = terminal.screen();
     if (lastRow(screen) == kTolerances) {
-      // A typing mistake is re-asked with its reason; then the defaults.
+      // A typing mistake and a part the filter lacks are re-asked with their reasons; then
+      // the defaults.
       if (!asked) {
-        terminal.type("R=1\r");
-        ASSERT_TRUE(terminal.waitFor([&] {
-          const auto rows = terminal.screen();
-          return lastRow(rows) == kTolerances &&
-                 TmuxTerminal::rows(rows).find("R=1: a tolerance") != std::string::npos;
-        })) << TmuxTerminal::rows(terminal.screen());
+        for (const auto& [keys, reason] :
+             {std::pair("R=1\r", "R=1: a tolerance"), std::pair("R9=1%\r", "no part R9")}) {
+          terminal.type(keys);
+          ASSERT_TRUE(terminal.waitFor([&] {
+            const auto rows = terminal.screen();
+            return lastRow(rows) == kTolerances &&
+                   TmuxTerminal::rows(rows).find(reason) != std::string::npos;
+          })) << TmuxTerminal::rows(terminal.screen());
+        }
         asked = true;
       }
       terminal.type("\r");
