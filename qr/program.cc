@@ -170,9 +170,6 @@ YieldSettings askTolerances(const Evaluation& e) {
   }
 }
 
-// The next problem starts at the program that writes the requirement.
-[[noreturn]] void startNextProblem() { suite::startProgram("choose"); }
-
 }  // namespace
 
 // "qr.cir" for design1 as "qr-design1.cir": the name's family before its extension.
@@ -258,7 +255,8 @@ void runInteractive() {
   }
   for (;;) {
     const std::string answer = suite::promptLine("ANOTHER PROBLEM (Y/N)");
-    if (answer == "Y" || answer == "y") startNextProblem();
+    // The next problem starts at the program that writes the requirement.
+    if (answer == "Y" || answer == "y") suite::startSuiteProgram("choose");
     if (answer == "N" || answer == "n") suite::endProgram();
   }
 }
