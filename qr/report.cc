@@ -7,8 +7,6 @@
 
 namespace qr {
 
-namespace {
-
 std::string line(const char* pattern, ...) {
   char text[256];
   va_list args;
@@ -17,6 +15,8 @@ std::string line(const char* pattern, ...) {
   va_end(args);
   return text;
 }
+
+namespace {
 
 const char* familyName(circuits::Family family) {
   return family == circuits::Family::Design1 ? "design1" : "design2";

@@ -3,7 +3,6 @@
 #include "qr/yield.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,15 +16,6 @@ using analysis::PartKind;
 
 // The parts a report names, most costly first.
 constexpr size_t kRankedShown = 8;
-
-std::string line(const char* pattern, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, pattern);
-  std::vsnprintf(text, sizeof text, pattern, args);
-  va_end(args);
-  return text;
-}
 
 // "1%" or "0.1%" as a fraction; percent below 100.
 std::optional<double> percent(std::string_view text) {
