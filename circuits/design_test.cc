@@ -10,6 +10,7 @@
 #include "common/console_testing.h"
 #include "design1/circuits.h"
 #include "design2/circuits.h"
+#include "tests/harness/filter_record.h"
 
 namespace circuits {
 namespace {
@@ -35,25 +36,6 @@ std::vector<Circuit> circuitsDrawn(const std::string& text) {
     if (text.find(signature) != std::string::npos) drawn.push_back(circuit);
   }
   return drawn;
-}
-
-TransferFunction filterWithPoles(int response, std::vector<std::pair<double, double>> poles,
-                                 std::vector<std::pair<double, double>> zeros = {}) {
-  TransferFunction filter;
-  filter.responseType = response;
-  filter.approxCode = zeros.empty() ? 0 : 2;
-  filter.poleCount = static_cast<double>(poles.size());
-  filter.zeroCount = static_cast<double>(zeros.size());
-  for (size_t i = 0; i < poles.size(); ++i) {
-    filter.poleReTable[i + 1] = poles[i].first;
-    filter.poleImTable[i + 1] = poles[i].second;
-  }
-  for (size_t i = 0; i < zeros.size(); ++i) {
-    filter.zeroReTable[i + 1] = zeros[i].first;
-    filter.zeroImTable[i + 1] = zeros[i].second;
-  }
-  filter.freqScale = 2 * std::numbers::pi * 1000;
-  return filter;
 }
 
 class CircuitModel : public suite::ChannelsAsText {
@@ -93,11 +75,11 @@ std::vector<Case> cases() {
                                                              {-.2, .98},
                                                              {-.2, -.98}};
   const std::vector<std::pair<double, double>> notchZeros = {{0, 3}, {0, -3}, {0, 1.5}, {0, -1.5}};
-  return {{"odd low-pass", filterWithPoles(0, butterworth3)},
-          {"odd high-pass", filterWithPoles(3, butterworth3)},
-          {"band-pass", filterWithPoles(1, {{-.2, .9}, {-.2, -.9}})},
-          {"notches, both branches of k", filterWithPoles(0, notchPoles, notchZeros)},
-          {"band-reject", filterWithPoles(2, {{-.2, 1.1}, {-.2, -1.1}}, {{0, 1}, {0, -1}})}};
+  return {{"odd low-pass", filterRecord(0, butterworth3)},
+          {"odd high-pass", filterRecord(3, butterworth3)},
+          {"band-pass", filterRecord(1, {{-.2, .9}, {-.2, -.9}})},
+          {"notches, both branches of k", filterRecord(0, notchPoles, notchZeros)},
+          {"band-reject", filterRecord(2, {{-.2, 1.1}, {-.2, -1.1}}, {{0, 1}, {0, -1}})}};
 }
 
 TEST_F(CircuitModel, TheCircuitsAndValuesTheProgramsShow) {
@@ -168,7 +150,7 @@ TEST(RationalResponse, AgreesWithTheDirectSolutionOverFourDecades) {
 
 TEST(IdealGain, IsTheSectionsFunctionWithTheCircuitsSigns) {
   const std::vector<Section> sections = designFilter(
-      filterWithPoles(0, {std::begin(kButterworth3), std::end(kButterworth3)}), Family::Design1);
+      filterRecord(0, {std::begin(kButterworth3), std::end(kButterworth3)}), Family::Design1);
   ASSERT_EQ(sections.size(), 2u);
   const double w = sections[0].freqScale;
   // The first-order section at its pole: -K / (1 + j); K fixes its peak at 1.

@@ -8,29 +8,10 @@
 #include <numbers>
 
 #include "qr/textplot.h"
+#include "tests/harness/filter_record.h"
 
 namespace qr {
 namespace {
-
-suite::TransferFunction filterOf(int response, std::vector<std::pair<double, double>> poles,
-                          std::vector<std::pair<double, double>> zeros = {},
-                          double freqScale = 2 * std::numbers::pi * 1000) {
-  suite::TransferFunction filter;
-  filter.responseType = response;
-  filter.approxCode = zeros.empty() ? 0 : 2;
-  filter.poleCount = static_cast<double>(poles.size());
-  filter.zeroCount = static_cast<double>(zeros.size());
-  for (size_t i = 0; i < poles.size(); ++i) {
-    filter.poleReTable[i + 1] = poles[i].first;
-    filter.poleImTable[i + 1] = poles[i].second;
-  }
-  for (size_t i = 0; i < zeros.size(); ++i) {
-    filter.zeroReTable[i + 1] = zeros[i].first;
-    filter.zeroImTable[i + 1] = zeros[i].second;
-  }
-  filter.freqScale = freqScale;
-  return filter;
-}
 
 const std::vector<std::pair<double, double>> kButterworth3 = {
     {-1, 0}, {-0.5, 0.8660254037844386}, {-0.5, -0.8660254037844386}};
@@ -49,19 +30,19 @@ TEST(Warnings, EachFromACraftedFilter) {
     circuits::Family family;
     const char* warning;
   } cases[] = {
-      {"negative resistor", filterOf(0, {{-.5, .9}, {-.5, -.9}}, {{1, 0}, {-1, 0}}),
+      {"negative resistor", filterRecord(0, {{-.5, .9}, {-.5, -.9}}, {{1, 0}, {-1, 0}}),
        circuits::Family::Design2, "R8 = -"},
-      {"resistor below 100 ohm", filterOf(1, {{-.5 / q, 1}, {-.5 / q, -1}}),
+      {"resistor below 100 ohm", filterRecord(1, {{-.5 / q, 1}, {-.5 / q, -1}}),
        circuits::Family::Design1, "ohm lies below 100 ohm"},
-      {"resistor above 10 Mohm", filterOf(1, {{-.5 / q, 1}, {-.5 / q, -1}}),
+      {"resistor above 10 Mohm", filterRecord(1, {{-.5 / q, 1}, {-.5 / q, -1}}),
        circuits::Family::Design1, "ohm lies above 10 Mohm"},
-      {"capacitor below 10 pF", filterOf(0, kButterworth3, {}, 2 * std::numbers::pi * 1e7),
+      {"capacitor below 10 pF", filterRecord(0, kButterworth3, {}, 2 * std::numbers::pi * 1e7),
        circuits::Family::Design1, "F lies below 10 pF"},
       // After a peaked section the driver gives the first-order section a K well above 1.
-      {"first-order high-pass gain", filterOf(3, {{-.1, .995}, {-.1, -.995}, {-1, 0}}),
+      {"first-order high-pass gain", filterRecord(3, {{-.1, .995}, {-.1, -.995}, {-1, 0}}),
        circuits::Family::Design2, "the first-order high-pass has gain 1"},
       {"twin-T k <= 1",
-       filterOf(0, {{-.625, std::sqrt(1 - .625 * .625)}, {-.625, -std::sqrt(1 - .625 * .625)}},
+       filterRecord(0, {{-.625, std::sqrt(1 - .625 * .625)}, {-.625, -std::sqrt(1 - .625 * .625)}},
                 {{0, 3}, {0, -3}}),
        circuits::Family::Design1, "twin-T with k = "},
   };
@@ -79,7 +60,7 @@ TEST(Warnings, EachFromACraftedFilter) {
 TEST(Report, FitsTheWidthAndEndsInTheVerdict) {
   Settings settings;
   settings.points = 200;
-  const Evaluation e = evaluate(filterOf(0, kButterworth3), settings, std::nullopt);
+  const Evaluation e = evaluate(filterRecord(0, kButterworth3), settings, std::nullopt);
   for (int width : {80, 40}) {
     const auto lines = reportLines(e, width);
     for (const auto& line : lines) EXPECT_LE(line.size(), static_cast<size_t>(width)) << line;
@@ -97,13 +78,13 @@ TEST(Report, ARequirementTheBuiltFilterMissesFails) {
   r.ripple = 3.5;
   r.stopband = {2000};
   r.attenuation = 18;  // third-order Butterworth: 18.1 dB at twice its edge
-  const Evaluation met = evaluate(filterOf(0, kButterworth3), settings, r);
+  const Evaluation met = evaluate(filterRecord(0, kButterworth3), settings, r);
   EXPECT_TRUE(met.meetsMask) << (met.maskFailures.empty() ? "" : met.maskFailures[0]);
   ASSERT_TRUE(met.leastAttenuationDb);
   EXPECT_NEAR(*met.leastAttenuationDb, 18.13, 0.1);
   // 25 dB a third-order filter cannot give at twice its edge without losing its passband.
   r.attenuation = 25;
-  const Evaluation missed = evaluate(filterOf(0, kButterworth3), settings, r);
+  const Evaluation missed = evaluate(filterRecord(0, kButterworth3), settings, r);
   EXPECT_FALSE(missed.meetsMask);
   EXPECT_FALSE(missed.maskFailures.empty());
 }
@@ -114,7 +95,7 @@ TEST(SectionPeaks, AreFoundBetweenTheGridPoints) {
   const std::complex<double> p(-std::sqrt(0.5), std::sqrt(0.5));
   const std::complex<double> q = p * 0.02, root = std::sqrt(q * q - 4.0);
   const std::complex<double> a = (q + root) / 2.0, b = (q - root) / 2.0;
-  const suite::TransferFunction narrow = filterOf(
+  const suite::TransferFunction narrow = filterRecord(
       1,
       {{a.real(), a.imag()}, {a.real(), -a.imag()}, {b.real(), b.imag()}, {b.real(), -b.imag()}});
   Settings coarse, fine;
@@ -134,7 +115,7 @@ TEST(SectionPeaks, AreFoundBetweenTheGridPoints) {
 TEST(TextPlot, FillsTheScreenAtBothWidths) {
   Settings settings;
   settings.points = 300;
-  const Evaluation e = evaluate(filterOf(0, kButterworth3), settings, std::nullopt);
+  const Evaluation e = evaluate(filterRecord(0, kButterworth3), settings, std::nullopt);
   for (int width : {80, 40}) {
     const auto lines = textPlot(e, width, 23);
     ASSERT_EQ(lines.size(), 23u);
