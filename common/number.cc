@@ -7,52 +7,31 @@
 
 namespace suite {
 
-// Each checked operation stays a call of its own (noinline), so that its return address is
-// the place in the formula that a failure reports.
-
-Real Real::formedAt(double value, const void* site) {
-  const double magnitude = std::fabs(value);
-  // Written so that an infinity or a NaN is "Overflow" too.
-  if (!(magnitude < kOverflowLimit)) fatalErrorAt("Overflow", site);
-  // Below the range, and a negative zero, become plain 0.
-  Real result;
-  result.value_ = magnitude < kUnderflowLimit ? 0 : value;
-  return result;
+// The checks are inline in the formula; a failure there calls a reporter, whose return
+// address is then the place in the formula.
+void overflowInFormula() { fatalErrorAt("Overflow", __builtin_return_address(0)); }
+void divisionByZeroInFormula() {
+  fatalErrorAt("Division by zero", __builtin_return_address(0));
+}
+void illegalCallInFormula() {
+  fatalErrorAt("Illegal function call", __builtin_return_address(0));
 }
 
-[[gnu::noinline]] Real::Real(double value) : Real(formedAt(value, __builtin_return_address(0))) {}
+namespace {
 
-[[gnu::noinline]] Real operator+(Real a, Real b) {
-  return Real::formedAt(a.value_ + b.value_, __builtin_return_address(0));
+// The range rule for a result formed by the operation called from `site`.
+Real formedAt(double value, const void* site) {
+  if (!(std::fabs(value) < kOverflowLimit)) fatalErrorAt("Overflow", site);
+  return value;
 }
 
-[[gnu::noinline]] Real operator-(Real a, Real b) {
-  return Real::formedAt(a.value_ - b.value_, __builtin_return_address(0));
-}
+}  // namespace
 
-[[gnu::noinline]] Real operator*(Real a, Real b) {
-  return Real::formedAt(a.value_ * b.value_, __builtin_return_address(0));
-}
-
-[[gnu::noinline]] Real operator/(Real a, Real b) {
-  if (b.value_ == 0) fatalErrorAt("Division by zero", __builtin_return_address(0));
-  return Real::formedAt(a.value_ / b.value_, __builtin_return_address(0));
-}
-
-Real Real::operator-() const { return -value_; }
-
-[[gnu::noinline]] Real sqrt(Real x) {
-  if (x < 0) fatalErrorAt("Illegal function call", __builtin_return_address(0));
-  return std::sqrt(x.value());
-}
-
-[[gnu::noinline]] Real ln(Real x) {
-  if (x <= 0) fatalErrorAt("Illegal function call", __builtin_return_address(0));
-  return std::log(x.value());
-}
+// The operations below stay calls of their own (noinline): their return address is the place
+// in the formula.
 
 [[gnu::noinline]] Real exp(Real x) {
-  return Real::formedAt(std::exp(x.value()), __builtin_return_address(0));
+  return formedAt(std::exp(x.value()), __builtin_return_address(0));
 }
 
 [[gnu::noinline]] int toCount(Real x) {
@@ -73,7 +52,7 @@ double roundToSingleMantissa(double x) {
 }
 
 [[gnu::noinline]] Real toSingle(Real x) {
-  return Real::formedAt(roundToSingleMantissa(x.value()), __builtin_return_address(0));
+  return formedAt(roundToSingleMantissa(x.value()), __builtin_return_address(0));
 }
 
 }  // namespace suite

@@ -1,6 +1,7 @@
 // The number model: double precision inside the single-precision range, every operation checked.
 #pragma once
 
+#include <cmath>
 #include <compare>
 
 namespace suite {
@@ -13,6 +14,14 @@ inline constexpr double kUnderflowLimit = 0x1p-128;  // 2.938735877055719E-39
 inline constexpr int kSmallestInteger = -32768;
 inline constexpr int kLargestInteger = 32767;
 
+// Where a failing operation of the number model ends: each reports its own return address,
+// which lies in the formula that called the operation, as the place that failed. Cold and
+// never inlined, so that the checks themselves stay inline in the formula. The build keeps
+// the compiler from merging a formula's identical calls into one (CMakeLists.txt).
+[[noreturn, gnu::cold, gnu::noinline]] void overflowInFormula();
+[[noreturn, gnu::cold, gnu::noinline]] void divisionByZeroInFormula();
+[[noreturn, gnu::cold, gnu::noinline]] void illegalCallInFormula();
+
 // A double-precision value of the system. Construction applies the range rule (Overflow or
 // flush to 0, no negative zero), so every sum, difference, product and quotient is checked;
 // a division by 0 is "Division by zero". Grouping is C++'s: left to right as written.
@@ -20,17 +29,19 @@ inline constexpr int kLargestInteger = 32767;
 class Real {
  public:
   constexpr Real() = default;
-  Real(double value);  // NOLINT(google-explicit-constructor): literals take part in formulas.
-  // The range rule for a result formed by the operation called from `site`.
-  static Real formedAt(double value, const void* site);
+  // NOLINTNEXTLINE(google-explicit-constructor): literals take part in formulas.
+  [[gnu::always_inline]] Real(double value) : value_(inRange(value)) {}
 
   double value() const { return value_; }
 
-  friend Real operator+(Real a, Real b);
-  friend Real operator-(Real a, Real b);
-  friend Real operator*(Real a, Real b);
-  friend Real operator/(Real a, Real b);
-  Real operator-() const;
+  [[gnu::always_inline]] friend Real operator+(Real a, Real b) { return a.value_ + b.value_; }
+  [[gnu::always_inline]] friend Real operator-(Real a, Real b) { return a.value_ - b.value_; }
+  [[gnu::always_inline]] friend Real operator*(Real a, Real b) { return a.value_ * b.value_; }
+  [[gnu::always_inline]] friend Real operator/(Real a, Real b) {
+    if (b.value_ == 0) [[unlikely]] divisionByZeroInFormula();
+    return a.value_ / b.value_;
+  }
+  Real operator-() const { return -value_; }
 
   Real& operator+=(Real b) { return *this = *this + b; }
   Real& operator-=(Real b) { return *this = *this - b; }
@@ -41,13 +52,27 @@ class Real {
   friend std::partial_ordering operator<=>(Real a, Real b) { return a.value_ <=> b.value_; }
 
  private:
+  // The range rule: written so that an infinity or a NaN is "Overflow" too; below the range,
+  // and a negative zero, become plain 0.
+  [[gnu::always_inline]] static double inRange(double value) {
+    const double magnitude = __builtin_fabs(value);
+    if (!(magnitude < kOverflowLimit)) [[unlikely]] overflowInFormula();
+    return magnitude < kUnderflowLimit ? 0 : value;
+  }
+
   double value_ = 0;
 };
 
 // Square root; of a negative value: "Illegal function call".
-Real sqrt(Real x);
+[[gnu::always_inline]] inline Real sqrt(Real x) {
+  if (x < 0) [[unlikely]] illegalCallInFormula();
+  return std::sqrt(x.value());
+}
 // Natural logarithm; of a value <= 0: "Illegal function call".
-Real ln(Real x);
+[[gnu::always_inline]] inline Real ln(Real x) {
+  if (x <= 0) [[unlikely]] illegalCallInFormula();
+  return std::log(x.value());
+}
 // e to the power x; beyond the range: "Overflow".
 Real exp(Real x);
 // The nearest value with a 24-bit mantissa (ties to even), over the whole range (no subnormal

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "common/fatal.h"
 #include "common/testing.h"
@@ -193,7 +195,28 @@ const void* failingSite(const std::function<void()>& computation) {
   return nullptr;
 }
 
+// One formula with several checked operations, a function of its own as in the programs.
+[[gnu::noinline]] Real formula(Real a, Real b, Real c, Real d) {
+  return sqrt(a) * b + c / d + b * c;
+}
+
 }  // namespace
+
+// Each operation of one formula fails at a place of its own, two failing the same way too.
+TEST(Real, TheOperationsOfOneFormulaFailAtPlacesOfTheirOwn) {
+  const Real one = 1, large = 1e20, huge = 1e38, tiny = 1e-30;
+  const std::vector<std::function<void()>> failures{
+      [&] { (void)formula(-one, one, one, one); },   // sqrt: Illegal function call
+      [&] { (void)formula(huge, huge, tiny, one); },  // the first product: Overflow
+      [&] { (void)formula(one, tiny, one, 0); },     // the quotient: Division by zero
+      [&] { (void)formula(one, one, huge, tiny); },  // the quotient: Overflow
+      [&] { (void)formula(one, huge, one, 1e-38); },  // the first sum: Overflow
+      [&] { (void)formula(one, large, large, one); },  // the second product: Overflow
+  };
+  std::set<const void*> sites;
+  for (const auto& failure : failures) sites.insert(failingSite(failure));
+  EXPECT_EQ(sites.size(), failures.size());
+}
 
 // The report names the place in the formula, not the checked operation: the same place gives
 // the same site every time, two places two sites. (Each failing operation is followed by one
