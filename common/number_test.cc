@@ -179,6 +179,11 @@ TEST(Real, RoundToSingleMantissaHasNoRangeRule) {
   EXPECT_EQ(roundToSingleMantissa(kBelowOverflow), kOverflowLimit);
   EXPECT_EQ(roundToSingleMantissa(-0x1.ffffffp126), -kOverflowLimit);
   EXPECT_EQ(roundToSingleMantissa(0x1.000003p-128), 0x1.000004p-128);
+  // 24 bits of a subnormal double too; beyond the doubles, infinity.
+  EXPECT_EQ(roundToSingleMantissa(0x1.000003p-1060), 0x1.000004p-1060);
+  const double infinity = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(roundToSingleMantissa(std::numeric_limits<double>::max()), infinity);
+  EXPECT_EQ(roundToSingleMantissa(-infinity), -infinity);
 }
 
 }  // namespace
