@@ -75,6 +75,7 @@ void saveResults(const TransferFunction& filter, const ComplexPolynomial& numera
   if (resultsFileName.empty()) return;
   // Everything that can be told from the name and the target fails before the screen changes.
   platform::FileSystem& files = devices().files;
+  sendPrinterLines();
   failOn(files.openResultsFile(resultsFileName));
   printLineEnd(screen());
   failOn(files.writeResultsFile(resultsFileText(filter, numerator, denominator)));

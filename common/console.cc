@@ -67,20 +67,29 @@ void screenAnswer(bool written) {
   if (!written) endWith(1);
 }
 
+// The printer's ended lines go out before anything the program shows on the screen after them.
 class ScreenSink : public Sink {
  public:
   void write(std::string_view characters) override {
+    sendPrinterLines();
     screenAnswer(devices().screen.write(characters));
   }
-  void lineEnd() override { screenAnswer(devices().screen.write("\n")); }
-  void clear() override { screenAnswer(devices().screen.clear()); }
+  void lineEnd() override {
+    sendPrinterLines();
+    screenAnswer(devices().screen.write("\n"));
+  }
+  void clear() override {
+    sendPrinterLines();
+    screenAnswer(devices().screen.clear());
+  }
 };
 
 void checkPrinter(platform::PrinterStatus status) {
   if (status != platform::PrinterStatus::Ready) fatalError(printerReport(status));
 }
 
-// Every line reaches the printer as soon as it ends.
+// A line that ends waits for the next output elsewhere, so that the lines between two such
+// outputs reach the printer in one piece.
 class PrinterSink : public Sink {
  public:
   void write(std::string_view characters) override {
@@ -88,7 +97,7 @@ class PrinterSink : public Sink {
   }
   void lineEnd() override {
     checkPrinter(devices().printer.write("\r\n"));
-    checkPrinter(devices().printer.flush());
+    devices().printer.endLine();
   }
 };
 
@@ -129,10 +138,13 @@ void clearScreen() {
   screen().resetColumn();
 }
 
+void sendPrinterLines() { checkPrinter(devices().printer.sendEndedLines()); }
+
 void flushPrinterLine() { checkPrinter(devices().printer.flush()); }
 
 void endWith(int status) {
   platform::Devices& d = devices();
+  sendPrinterLines();
   if (!d.screen.flush()) status = 1;
   d.printer.close();
   d.files.discardUnfinishedFiles();
@@ -142,8 +154,9 @@ void endWith(int status) {
 
 namespace {
 
-// The screen is flushed before every key read.
+// The printer's ended lines are sent and the screen is flushed before every key read.
 platform::KeyboardInput nextInput(bool afterEscape) {
+  sendPrinterLines();
   screenAnswer(devices().screen.flush());
   return devices().keyboard.read(afterEscape);
 }

@@ -72,8 +72,13 @@ Channel& printer();
 
 void clearScreen();
 
-// Sends an unfinished printer line on before the program ends or starts the next one; a printer
-// fault is then reported like any other.
+// Sends the printer's ended lines on, which wait for the program's next output elsewhere (the
+// screen, a key read, a file, the end): a printer fault then comes before that output, as it
+// would have at the end of its line. The screen and the key reads do it themselves.
+void sendPrinterLines();
+
+// Sends the ended lines and an unfinished printer line on before the program ends or starts
+// the next one; a printer fault is then reported like any other.
 void flushPrinterLine();
 
 // Writes the prompt and "? ", reads one line with the line editor and returns one text item;

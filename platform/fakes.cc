@@ -89,7 +89,15 @@ PrinterStatus FakePrinter::write(std::string_view written) {
   return PrinterStatus::Ready;
 }
 
+PrinterStatus FakePrinter::sendEndedLines() {
+  if (!linesWaiting) return PrinterStatus::Ready;
+  linesWaiting = false;
+  ++flushes;
+  return failWith;
+}
+
 PrinterStatus FakePrinter::flush() {
+  linesWaiting = false;
   ++flushes;
   return failWith;
 }

@@ -92,10 +92,13 @@ class ScriptedKeyPort : public KeyPort {
   bool lineOpen_ = false;
 };
 
-// Keeps the printed bytes. A status set in `failWith` is answered by the next write or flush.
+// Keeps the printed bytes. A status set in `failWith` is answered by the next write, flush, or
+// send of ended lines.
 class FakePrinter : public Printer {
  public:
   PrinterStatus write(std::string_view bytes) override;
+  void endLine() override { linesWaiting = true; }
+  PrinterStatus sendEndedLines() override;
   PrinterStatus flush() override;
   void close() override { closed = true; }
 
@@ -104,6 +107,7 @@ class FakePrinter : public Printer {
 
   std::string bytes;
   PrinterStatus failWith = PrinterStatus::Ready;
+  bool linesWaiting = false;  // ended lines not yet sent
   int flushes = 0;
   bool closed = false;
 };

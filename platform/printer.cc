@@ -1,16 +1,26 @@
 // The printer's rules over a port and a clock.
 #include "platform/printer.h"
 
+#include <algorithm>
+
 namespace platform {
 
+// `bytes` are the waiting ones from the start: each line of them has the whole answer time from
+// the moment the printer has taken the line before it.
 PrinterStatus LinePrinter::send(std::string_view bytes) {
-  const TimePoint deadline = clock_.now() + answerTime_;
-  while (!bytes.empty()) {
-    const PrinterPort::Sent sent = port_.send(bytes);
+  TimePoint deadline = clock_.now() + answerTime_;
+  std::size_t taken = 0;
+  auto nextEnd = lineEnds_.begin();
+  while (taken < bytes.size()) {
+    const PrinterPort::Sent sent = port_.send(bytes.substr(taken));
     switch (sent.answer) {
-      case PrinterPort::Answer::Taken:
-        bytes.remove_prefix(sent.count);
+      case PrinterPort::Answer::Taken: {
+        taken += sent.count;
+        const auto firstOpen = std::upper_bound(nextEnd, lineEnds_.end(), taken);
+        if (firstOpen != nextEnd) deadline = clock_.now() + answerTime_;
+        nextEnd = firstOpen;
         break;
+      }
       case PrinterPort::Answer::Busy: {
         const Milliseconds left = timeUntil(clock_, deadline);
         if (left.count() == 0) return PrinterStatus::Timeout;
@@ -24,11 +34,13 @@ PrinterStatus LinePrinter::send(std::string_view bytes) {
   return PrinterStatus::Ready;
 }
 
-// A failure drops the line and is remembered, so that closing the printer sends nothing more.
+// A failure drops the waiting lines and is remembered, so that closing the printer sends
+// nothing more.
 PrinterStatus LinePrinter::recordFailure(PrinterStatus status) {
   if (status != PrinterStatus::Ready) {
     failed_ = true;
-    line_.clear();
+    waiting_.clear();
+    lineEnds_.clear();
   }
   return status;
 }
@@ -41,16 +53,29 @@ PrinterStatus LinePrinter::write(std::string_view bytes) {
       return PrinterStatus::Timeout;
     }
   }
-  line_.append(bytes);
+  waiting_.append(bytes);
   return PrinterStatus::Ready;
 }
 
-PrinterStatus LinePrinter::flush() {
-  if (!open_ || line_.empty()) return PrinterStatus::Ready;
-  const PrinterStatus status = recordFailure(send(line_));
-  line_.clear();
+void LinePrinter::endLine() {
+  if (open_) lineEnds_.push_back(waiting_.size());
+}
+
+PrinterStatus LinePrinter::sendFirst(std::size_t count) {
+  if (!open_ || count == 0) return PrinterStatus::Ready;
+  const PrinterStatus status = recordFailure(send(std::string_view(waiting_).substr(0, count)));
+  if (status == PrinterStatus::Ready) {
+    waiting_.erase(0, count);
+    lineEnds_.clear();
+  }
   return status;
 }
+
+PrinterStatus LinePrinter::sendEndedLines() {
+  return sendFirst(lineEnds_.empty() ? 0 : lineEnds_.back());
+}
+
+PrinterStatus LinePrinter::flush() { return sendFirst(waiting_.size()); }
 
 void LinePrinter::close() {
   if (!open_) return;

@@ -1,9 +1,11 @@
-// The printer: lines sent as they end, a printer that stops taking characters timed out.
+// The printer: ended lines sent together, each within its own answer time; a printer that stops
+// taking characters timed out.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -17,8 +19,13 @@ class Printer {
   // Opens the printer at its first use and adds `bytes` to the current line. A failure to open
   // it is a Timeout.
   virtual PrinterStatus write(std::string_view bytes) = 0;
-  // Sends the current line: Timeout when the printer does not take it within the answer time,
-  // OutOfPaper when there is no space, Fault for any other failure.
+  // Ends the current line: it waits, with the lines ended before it, for the next send.
+  virtual void endLine() = 0;
+  // Sends the ended lines, in one piece where the printer takes it: Timeout when the printer
+  // does not take a line within the answer time from the end of the line before it, OutOfPaper
+  // when there is no space, Fault for any other failure. The current line stays open.
+  virtual PrinterStatus sendEndedLines() = 0;
+  // Sends the ended lines and then the current one, by the same rules.
   virtual PrinterStatus flush() = 0;
   // Sends what is left (failures ignored) and closes the printer; nothing after a fault.
   virtual void close() = 0;
@@ -44,18 +51,22 @@ class PrinterPort {
 // How long a printer may refuse characters before the line is given up as a Timeout.
 inline constexpr Milliseconds kPrinterAnswerTime{5000};
 
-// The printer's rules over a port and a clock: one line at a time, the answer time measured
-// from the start of the line, and a failure remembered so that closing sends nothing more.
+// The printer's rules over a port and a clock: the answer time measured from the start of each
+// line, and a failure remembered so that closing sends nothing more.
 class LinePrinter : public Printer {
  public:
   LinePrinter(PrinterPort& port, Clock& clock, Milliseconds answerTime = kPrinterAnswerTime)
       : port_(port), clock_(clock), answerTime_(answerTime) {}
 
   PrinterStatus write(std::string_view bytes) override;
+  void endLine() override;
+  PrinterStatus sendEndedLines() override;
   PrinterStatus flush() override;
   void close() override;
 
  private:
+  // Sends the first `count` bytes of the waiting ones and drops them.
+  PrinterStatus sendFirst(std::size_t count);
   PrinterStatus send(std::string_view bytes);
   PrinterStatus recordFailure(PrinterStatus status);
 
@@ -64,7 +75,8 @@ class LinePrinter : public Printer {
   Milliseconds answerTime_;
   bool open_ = false;
   bool failed_ = false;
-  std::string line_;
+  std::string waiting_;                // the ended lines, then the current one
+  std::vector<std::size_t> lineEnds_;  // where each ended line ends in waiting_
 };
 
 }  // namespace platform

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/fakes.h"
 #include "platform/posix_devices.h"
@@ -41,6 +43,80 @@ TEST(LinePrinter, EachLineHasTheWholeAnswerTime) {
     EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
   }
   EXPECT_EQ(port.taken, "one\r\ntwo\r\n");
+}
+
+// A port that takes `step` bytes each time it is ready, and is ready again `pause` later.
+class SlowPrinterPort : public PrinterPort {
+ public:
+  SlowPrinterPort(FakeClock& clock, std::size_t step, Milliseconds pause)
+      : clock_(clock), step_(step), pause_(pause) {}
+  bool open() override { return true; }
+  Sent send(std::string_view bytes) override {
+    ++sends;
+    if (!ready_) return {Answer::Busy};
+    ready_ = false;
+    const std::size_t count = std::min(step_, bytes.size());
+    taken.append(bytes.substr(0, count));
+    return {Answer::Taken, count};
+  }
+  void awaitReady(Milliseconds limit) override {
+    clock_.advance(std::min(limit, pause_));
+    ready_ = limit >= pause_;
+  }
+  void close() override {}
+
+  std::string taken;
+  int sends = 0;
+
+ private:
+  FakeClock& clock_;
+  std::size_t step_;
+  Milliseconds pause_;
+  bool ready_ = true;
+};
+
+TEST(LinePrinter, EndedLinesGoOutTogetherAndTheOpenLineStays) {
+  FakeClock clock;
+  StalledPrinterPort port(clock, 100);
+  LinePrinter printer(port, clock);
+  for (const char* line : {"one\r\n", "two\r\n"}) {
+    EXPECT_EQ(printer.write(line), PrinterStatus::Ready);
+    printer.endLine();
+  }
+  EXPECT_EQ(printer.write("open"), PrinterStatus::Ready);
+  EXPECT_EQ(printer.sendEndedLines(), PrinterStatus::Ready);
+  EXPECT_EQ(port.taken, "one\r\ntwo\r\n");
+  EXPECT_EQ(printer.sendEndedLines(), PrinterStatus::Ready);
+  EXPECT_EQ(port.taken, "one\r\ntwo\r\n");
+  EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
+  EXPECT_EQ(port.taken, "one\r\ntwo\r\nopen");
+}
+
+// Lines sent together keep the rule of lines sent one by one: each has the whole answer time
+// from the moment the printer took the line before it.
+TEST(LinePrinter, EachOfTheLinesSentTogetherHasTheWholeAnswerTime) {
+  struct Case {
+    std::size_t step;  // bytes the printer takes each time it is ready
+    PrinterStatus status;
+    std::string taken;
+  };
+  const Milliseconds pause = kPrinterAnswerTime * 3 / 5;
+  const std::vector<Case> cases{
+      {5, PrinterStatus::Ready, "one\r\ntwo\r\nsix\r\n"},  // a line each pause
+      {3, PrinterStatus::Timeout, "one\r\n"},              // a line takes two pauses
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    FakeClock clock;
+    SlowPrinterPort port(clock, c.step, pause);
+    LinePrinter printer(port, clock);
+    for (const char* line : {"one\r\n", "two\r\n", "six\r\n"}) {
+      EXPECT_EQ(printer.write(line), PrinterStatus::Ready);
+      printer.endLine();
+    }
+    EXPECT_EQ(printer.sendEndedLines(), c.status);
+    EXPECT_EQ(port.taken.substr(0, c.taken.size()), c.taken);
+  }
 }
 
 // The real port on a FIFO whose reader is held open and never reads: the poll of the port
