@@ -33,19 +33,22 @@ void incrementDigits(std::string& digits) {
   digits.insert(digits.begin(), '1');
 }
 
+// The significant digits of a double's exact decimal expansion, at most.
+constexpr int kExactDoubleDigits = 767;
+
 // The magnitude's decimal digits rounded once, to `count` significant digits, ties to even,
 // from the exact binary value (to_chars with a precision rounds correctly).
 DecimalDigits roundedDigits(double magnitude, int count) {
-  std::string text(count + 16, '\0');
-  const char* end = std::to_chars(text.data(), text.data() + text.size(), magnitude,
+  char text[kExactDoubleDigits + 16];  // "d.", the other digits, "e+308"
+  char* const end = std::to_chars(text, text + sizeof text, magnitude,
                                   std::chars_format::scientific, count - 1)
                         .ptr;
-  const std::size_t exponentAt = text.find('e');
+  char* const exponentAt = std::find(text, end, 'e');
   int exponent = 0;
-  const char* exponentText = text.data() + exponentAt + 1;
+  const char* exponentText = exponentAt + 1;
   std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
-  DecimalDigits number{text.substr(0, 1), exponent + 1};
-  if (count > 1) number.digits += text.substr(2, exponentAt - 2);
+  DecimalDigits number{std::string(1, text[0]), exponent + 1};
+  if (count > 1) number.digits.append(text + 2, exponentAt);
   return number;
 }
 
@@ -132,16 +135,23 @@ constexpr long long kExponentCap = 1'000'000'000;
 
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
+bool isDropped(char character) {
+  return character == ' ' || character == '\t' || character == '\n';
+}
+
 // The characters of a field that count: blanks, tabs and line feeds dropped, letters in
-// upper case.
-std::string significantCharacters(std::string_view field) {
-  std::string text;
+// upper case. The field itself when it is written so already, else a copy in `copy`.
+std::string_view significantCharacters(std::string_view field, std::string& copy) {
+  const bool asWritten = std::none_of(field.begin(), field.end(), [](char character) {
+    return isDropped(character) || (character >= 'a' && character <= 'z');
+  });
+  if (asWritten) return field;
   for (char character : field) {
-    if (character == ' ' || character == '\t' || character == '\n') continue;
-    text += character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+    if (isDropped(character)) continue;
+    copy += character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
                                                   : character;
   }
-  return text;
+  return copy;
 }
 
 int digitValue(char character, int base) {
@@ -184,6 +194,7 @@ long long readExponent(std::string_view text, std::size_t& at) {
 // the first character that does not fit; a type mark "%", "#" or "!" is such a character.
 DecimalText readDecimal(std::string_view text) {
   DecimalText number;
+  number.digits.reserve(text.size());
   std::size_t at = 0;
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) number.negative = text[at++] == '-';
   bool afterPoint = false;
@@ -207,15 +218,16 @@ DecimalText readDecimal(std::string_view text) {
 // is "Overflow", below the smallest it reads as 0, whatever digits stand before it.
 constexpr int kLargestDecimalExponent = 38;
 constexpr int kSmallestDecimalExponent = -55;
-// The significant digits of a double's exact decimal expansion, at most.
-constexpr int kExactDoubleDigits = 767;
-
 // The magnitude of the written value, rounded once to double precision; the decimal exponent
 // is judged before the digits.
 double nearestDouble(const DecimalText& number) {
   if (number.exponent > kLargestDecimalExponent) fatalError("Overflow");
   if (number.exponent < kSmallestDecimalExponent || number.digits.empty()) return 0;
-  const std::string text = number.digits + "e" + std::to_string(number.exponent);
+  char exponent[24];
+  char* const exponentEnd = std::to_chars(exponent, exponent + sizeof exponent, number.exponent).ptr;
+  std::string text;
+  text.reserve(number.digits.size() + 1 + static_cast<std::size_t>(exponentEnd - exponent));
+  text.append(number.digits).append(1, 'e').append(exponent, exponentEnd);
   double magnitude = 0;
   // With at least one digit and an exponent not below the smallest, only a large value is out
   // of range.
@@ -266,8 +278,9 @@ double nearestInteger(double magnitude, bool negative) {
 }  // namespace
 
 Real parseNumber(std::string_view field, NumberKind kind) {
-  const std::string text = significantCharacters(field);
-  if (!text.empty() && text.front() == '&') return readPattern(std::string_view(text).substr(1));
+  std::string copy;
+  const std::string_view text = significantCharacters(field, copy);
+  if (!text.empty() && text.front() == '&') return readPattern(text.substr(1));
   const DecimalText number = readDecimal(text);
   double magnitude = nearestDouble(number);
   if (kind == NumberKind::Single) magnitude = nearestSingle(number, magnitude);

@@ -22,15 +22,20 @@ FieldReader::FieldReader(std::string_view contents)
     : text_(contents.substr(0, contents.find(kEndOfFileMark))) {}
 
 Real FieldReader::next() {
-  const std::optional<std::string> field = nextField();
-  if (!field) fatalError("Input past end");
-  return parseNumber(*field);
+  if (!cutField(number_)) fatalError("Input past end");
+  return parseNumber(number_);
 }
 
 std::optional<std::string> FieldReader::nextField() {
-  skipBlanks();
-  if (atEnd()) return std::nullopt;
   std::string field;
+  if (!cutField(field)) return std::nullopt;
+  return field;
+}
+
+bool FieldReader::cutField(std::string& field) {
+  field.clear();
+  skipBlanks();
+  if (atEnd()) return false;
   while (!atEnd() && field.size() < kFieldLimit) {
     const char c = text_[position_++];
     if (c == ',' || isBlank(c) || isLineEnd(c)) {
@@ -39,7 +44,7 @@ std::optional<std::string> FieldReader::nextField() {
     }
     if (c != '\0') field += c;
   }
-  return field;
+  return true;
 }
 
 bool FieldReader::atEnd() const { return position_ >= text_.size(); }

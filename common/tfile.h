@@ -43,6 +43,8 @@ class FieldReader {
   std::optional<std::string> nextField();
 
  private:
+  // Cuts the next field into `field`; false at the end.
+  bool cutField(std::string& field);
   bool atEnd() const;
   bool nextIs(char c) const;
   void skipBlanks();
@@ -50,6 +52,7 @@ class FieldReader {
 
   std::string_view text_;
   std::size_t position_ = 0;
+  std::string number_;  // the field that next() reads, its room kept for the one after
 };
 
 // Reads the record from the contents of a filter file (the text entry point of the reader).
