@@ -63,23 +63,32 @@ DecimalDigits wholeDigits(double magnitude) {
   return {digits, point};
 }
 
-std::string plainForm(const DecimalDigits& number) {
-  const int count = static_cast<int>(number.digits.size());
+void appendPlainForm(std::string& text, const DecimalDigits& number) {
+  const std::string& digits = number.digits;
+  const int count = static_cast<int>(digits.size());
   const int point = number.point;
-  if (point <= 0) return "." + std::string(-point, '0') + number.digits;
-  if (point < count) return number.digits.substr(0, point) + "." + number.digits.substr(point);
-  return number.digits + std::string(point - count, '0');
+  if (point <= 0) {
+    text.append(1, '.').append(static_cast<std::size_t>(-point), '0').append(digits);
+  } else if (point < count) {
+    text.append(digits, 0, static_cast<std::size_t>(point)).append(1, '.');
+    text.append(digits, static_cast<std::size_t>(point));
+  } else {
+    text.append(digits).append(static_cast<std::size_t>(point - count), '0');
+  }
 }
 
-std::string exponentForm(const DecimalDigits& number, char letter) {
-  std::string text = number.digits.substr(0, 1);
-  if (number.digits.size() > 1) text += "." + number.digits.substr(1);
+void appendExponentForm(std::string& text, const DecimalDigits& number, char letter) {
+  text += number.digits.front();
+  if (number.digits.size() > 1) text.append(1, '.').append(number.digits, 1);
   const int exponent = number.point - 1;
   const int magnitude = std::abs(exponent);
   text += letter;
   text += exponent >= 0 ? '+' : '-';
   if (magnitude < 10) text += '0';
-  return text + std::to_string(magnitude);
+  char exponentDigits[4];
+  char* const end =
+      std::to_chars(exponentDigits, exponentDigits + sizeof exponentDigits, magnitude).ptr;
+  text.append(exponentDigits, end);
 }
 
 }  // namespace
@@ -101,14 +110,16 @@ DecimalDigits decimalDigits(double magnitude, int precision) {
 }
 
 std::string layoutNumber(bool negative, const DecimalDigits& digits, NumberKind kind) {
-  const std::string sign = negative ? "-" : " ";
-  if (kind == NumberKind::Integer) return sign + plainForm(digits);
+  std::string text(1, negative ? '-' : ' ');
   const int precision = precisionOf(kind);
   const int count = static_cast<int>(digits.digits.size());
-  if (digits.point <= precision && digits.point - count >= -precision) {
-    return sign + plainForm(digits);
+  if (kind == NumberKind::Integer ||
+      (digits.point <= precision && digits.point - count >= -precision)) {
+    appendPlainForm(text, digits);
+  } else {
+    appendExponentForm(text, digits, kind == NumberKind::Single ? 'E' : 'D');
   }
-  return sign + exponentForm(digits, kind == NumberKind::Single ? 'E' : 'D');
+  return text;
 }
 
 std::string formatNumber(double value, NumberKind kind) {
