@@ -88,6 +88,9 @@ void checkPrinter(platform::PrinterStatus status) {
   if (status != platform::PrinterStatus::Ready) fatalError(printerReport(status));
 }
 
+// Whether the printer holds ended lines that have not been sent.
+bool printerLinesWaiting = false;
+
 // A line that ends waits for the next output elsewhere, so that the lines between two such
 // outputs reach the printer in one piece.
 class PrinterSink : public Sink {
@@ -98,6 +101,7 @@ class PrinterSink : public Sink {
   void lineEnd() override {
     checkPrinter(devices().printer.write("\r\n"));
     devices().printer.endLine();
+    printerLinesWaiting = true;
   }
 };
 
@@ -114,6 +118,7 @@ void useDevices(const platform::Devices& devices) {
   current.emplace(devices);
   screen() = Channel(screenDevice, kFullWidth);
   printer() = Channel(printerDevice, kFullWidth);
+  printerLinesWaiting = false;
   decoder = KeyDecoder();
 }
 
@@ -138,9 +143,16 @@ void clearScreen() {
   screen().resetColumn();
 }
 
-void sendPrinterLines() { checkPrinter(devices().printer.sendEndedLines()); }
+void sendPrinterLines() {
+  if (!printerLinesWaiting) return;
+  printerLinesWaiting = false;
+  checkPrinter(devices().printer.sendEndedLines());
+}
 
-void flushPrinterLine() { checkPrinter(devices().printer.flush()); }
+void flushPrinterLine() {
+  printerLinesWaiting = false;
+  checkPrinter(devices().printer.flush());
+}
 
 void endWith(int status) {
   platform::Devices& d = devices();

@@ -234,15 +234,22 @@ constexpr int kSmallestDecimalExponent = -55;
 double nearestDouble(const DecimalText& number) {
   if (number.exponent > kLargestDecimalExponent) fatalError("Overflow");
   if (number.exponent < kSmallestDecimalExponent || number.digits.empty()) return 0;
-  char exponent[24];
-  char* const exponentEnd = std::to_chars(exponent, exponent + sizeof exponent, number.exponent).ptr;
-  std::string text;
-  text.reserve(number.digits.size() + 1 + static_cast<std::size_t>(exponentEnd - exponent));
-  text.append(number.digits).append(1, 'e').append(exponent, exponentEnd);
+  // The digits, "e" and the exponent: on the stack unless the digits are many.
+  char shortText[64];
+  std::string longText;
+  const std::size_t size = number.digits.size() + 1 + 24;
+  char* text = shortText;
+  if (size > sizeof shortText) {
+    longText.resize(size);
+    text = longText.data();
+  }
+  char* end = std::copy(number.digits.begin(), number.digits.end(), text);
+  *end++ = 'e';
+  end = std::to_chars(end, text + size, number.exponent).ptr;
   double magnitude = 0;
   // With at least one digit and an exponent not below the smallest, only a large value is out
   // of range.
-  if (std::from_chars(text.data(), text.data() + text.size(), magnitude).ec != std::errc()) {
+  if (std::from_chars(text, end, magnitude).ec != std::errc()) {
     fatalError("Overflow");
   }
   return magnitude;
