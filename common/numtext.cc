@@ -2,8 +2,11 @@
 #include "common/numtext.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -36,20 +39,82 @@ void incrementDigits(std::string& digits) {
 // The significant digits of a double's exact decimal expansion, at most.
 constexpr int kExactDoubleDigits = 767;
 
-// The magnitude's decimal digits rounded once, to `count` significant digits, ties to even,
-// from the exact binary value (to_chars with a precision rounds correctly).
-DecimalDigits roundedDigits(double magnitude, int count) {
-  char text[kExactDoubleDigits + 16];  // "d.", the other digits, "e+308"
-  char* const end = std::to_chars(text, text + sizeof text, magnitude,
-                                  std::chars_format::scientific, count - 1)
-                        .ptr;
-  char* const exponentAt = std::find(text, end, 'e');
-  int exponent = 0;
-  const char* exponentText = exponentAt + 1;
-  std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
-  DecimalDigits number{std::string(1, text[0]), exponent + 1};
-  if (count > 1) number.digits.append(text + 2, exponentAt);
-  return number;
+// The digits of a whole number of `count` digits (at most 9).
+std::string digitsOf(std::uint32_t number, int count) {
+  char digits[9];
+  for (int i = count - 1; i >= 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
+  return std::string(digits, static_cast<std::size_t>(count));
+}
+
+// Powers of 5 whose product with any double's 53-bit mantissa fits in 128 bits.
+constexpr int kLargestFivePower = 27;
+
+template <std::size_t N>
+constexpr std::array<std::uint64_t, N> powersOf(std::uint64_t base) {
+  std::array<std::uint64_t, N> powers{1};
+  for (std::size_t n = 1; n < N; ++n) powers[n] = powers[n - 1] * base;
+  return powers;
+}
+
+constexpr auto kFivePowers = powersOf<kLargestFivePower + 1>(5);
+constexpr auto kTenPowers = powersOf<11>(10);
+
+// The magnitude times 10^scale, as a quotient of whole numbers (mantissa bits and powers of 2
+// and 5), rounded to the nearest whole number, ties to even.
+std::uint64_t scaledToNearest(std::uint64_t mantissa, int binaryExponent, int scale) {
+  using Wide = unsigned __int128;
+  Wide numerator = mantissa;
+  Wide denominator = 1;
+  if (scale >= 0) {
+    numerator *= kFivePowers[static_cast<std::size_t>(scale)];
+  } else {
+    denominator = kFivePowers[static_cast<std::size_t>(-scale)];
+  }
+  const int twos = binaryExponent + scale;
+  if (twos >= 0) {
+    numerator <<= twos;
+  } else {
+    denominator <<= -twos;
+  }
+  const Wide quotient = numerator / denominator;
+  const Wide twiceRest = (numerator - quotient * denominator) * 2;
+  const bool up = twiceRest > denominator || (twiceRest == denominator && (quotient & 1) != 0);
+  return static_cast<std::uint64_t>(quotient) + up;
+}
+
+// roundedDigits by whole-number arithmetic into `number`, for a normal magnitude whose first
+// `count` (at most 9) digits lie within 10^27 of its units; false elsewhere.
+bool roundedDigitsNearby(double magnitude, int count, DecimalDigits& number) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int exponentField = static_cast<int>(bits >> 52);
+  if (count > 9 || exponentField == 0 || exponentField == 0x7FF) return false;
+  std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  int binaryExponent = exponentField - 1075;
+  const int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  binaryExponent += zeros;
+  // The power of 10 of the first digit: that of 2^(exponentField - 1023), or one more, which
+  // the digits it gives then tell (78913 / 2^18 is just below log10(2)).
+  int point = ((exponentField - 1023) * 78913) >> 18;
+  const std::uint64_t lowest = kTenPowers[static_cast<std::size_t>(count - 1)];
+  const std::uint64_t limit = kTenPowers[static_cast<std::size_t>(count)];
+  for (int tries = 0; tries < 3; ++tries) {
+    const int scale = count - 1 - point;
+    if (scale > kLargestFivePower || scale < -kLargestFivePower) return false;
+    const std::uint64_t digits = scaledToNearest(mantissa, binaryExponent, scale);
+    if (digits < lowest) {
+      --point;
+    } else if (digits > limit) {
+      ++point;
+    } else {
+      // Rounded up into one digit more, it is 10...0 at the next power.
+      const bool carried = digits == limit;
+      number.digits = digitsOf(static_cast<std::uint32_t>(carried ? lowest : digits), count);
+      number.point = point + 1 + carried;
+      return true;
+    }
+  }
+  return false;
 }
 
 // The digits of a whole number (an integer value), trailing zeros removed.
@@ -92,6 +157,25 @@ void appendExponentForm(std::string& text, const DecimalDigits& number, char let
 }
 
 }  // namespace
+
+// Near the units by whole numbers, elsewhere by to_chars with a precision (which rounds
+// correctly).
+DecimalDigits roundedDigits(double magnitude, int count) {
+  DecimalDigits number;
+  if (roundedDigitsNearby(magnitude, count, number)) return number;
+  char text[kExactDoubleDigits + 16];  // "d.", the other digits, "e+308"
+  char* const end = std::to_chars(text, text + sizeof text, magnitude,
+                                  std::chars_format::scientific, count - 1)
+                        .ptr;
+  char* const exponentAt = std::find(text, end, 'e');
+  int exponent = 0;
+  const char* exponentText = exponentAt + 1;
+  std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
+  number.digits.assign(1, text[0]);
+  if (count > 1) number.digits.append(text + 2, exponentAt);
+  number.point = exponent + 1;
+  return number;
+}
 
 DecimalDigits decimalDigits(double magnitude, int precision) {
   DecimalDigits number = roundedDigits(magnitude, precision + 1);

@@ -17,6 +17,10 @@ struct DecimalDigits {
   friend bool operator==(const DecimalDigits&, const DecimalDigits&) = default;
 };
 
+// A positive magnitude's digits rounded once to `count` significant digits (1 to 767), to the
+// nearest, ties to even, from the exact binary value; trailing zeros kept.
+DecimalDigits roundedDigits(double magnitude, int count);
+
 // Digits first: a positive magnitude rounded to P + 1 significant digits (ties to even, from
 // the exact binary value), then to P digits (half up, with carry).
 DecimalDigits decimalDigits(double magnitude, int precision);

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,49 @@ TEST(DecimalDigits, TwoRoundings) {
     const DecimalDigits digits = decimalDigits(c.magnitude, c.precision);
     EXPECT_EQ(digits, c.digits) << exact(c.magnitude) << " to " << c.precision << ": got \""
                                 << digits.digits << "\" point " << digits.point;
+  }
+}
+
+// The digits as C's printf rounds them ("%.*e", to the nearest, ties to even, exactly).
+DecimalDigits printfDigits(double magnitude, int count) {
+  char text[1100];
+  std::snprintf(text, sizeof text, "%.*e", count - 1, magnitude);
+  const std::string written = text;
+  const std::size_t exponentAt = written.find('e');
+  std::string digits = written.substr(0, 1);
+  if (count > 1) digits += written.substr(2, exponentAt - 2);
+  return {digits, std::atoi(written.c_str() + exponentAt + 1) + 1};
+}
+
+// Across the doubles, near the units and far from them, on halfway values and next to them.
+TEST(RoundedDigits, AgreeWithPrintf) {
+  std::mt19937_64 random(20261220);
+  std::vector<double> magnitudes;
+  for (int i = 0; i < 3000; ++i) {
+    // Any positive normal double, and a 24-bit mantissa at any exponent of the number model.
+    magnitudes.push_back(std::bit_cast<double>(random() % 0x7FE0000000000000 + 0x0010000000000000));
+    magnitudes.push_back(std::ldexp(static_cast<double>(random() % 0x1000000 | 0x800000),
+                                    static_cast<int>(random() % 256) - 152));
+  }
+  for (double whole = 1; whole < 1e15; whole *= 10) {
+    for (int i = 0; i < 40; ++i) {
+      // Exactly halfway between two whole numbers, and its neighbours.
+      const double halfway = std::floor(whole + static_cast<double>(random() % 1000000)) + 0.5;
+      for (double x : {halfway, std::nextafter(halfway, 0.0), std::nextafter(halfway, 1e300)}) {
+        magnitudes.push_back(x);
+      }
+    }
+  }
+  for (double x : {1e-27, 1e27, 0x1p-1022, 1.7976931348623157e308, 99999999.5, 9.5, 0.125}) {
+    magnitudes.push_back(x);
+  }
+  for (double magnitude : magnitudes) {
+    for (int count : {1, 2, 7, 8, 9, 10, 17}) {
+      const DecimalDigits expected = printfDigits(magnitude, count);
+      const DecimalDigits digits = roundedDigits(magnitude, count);
+      ASSERT_EQ(digits, expected) << exact(magnitude) << " to " << count << ": got \""
+                                  << digits.digits << "\" point " << digits.point;
+    }
   }
 }
 
