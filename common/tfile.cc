@@ -15,6 +15,9 @@ constexpr std::size_t kFieldLimit = 255;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isSeparator(char c) { return c == ',' || isBlank(c) || isLineEnd(c); }
+// A separator, or code 0, which a field drops.
+bool endsRun(char c) { return isSeparator(c) || c == '\0'; }
 
 }  // namespace
 
@@ -37,12 +40,18 @@ bool FieldReader::cutField(std::string& field) {
   skipBlanks();
   if (atEnd()) return false;
   while (!atEnd() && field.size() < kFieldLimit) {
+    // The characters up to the next separator or code 0, as many as the field has room for.
+    const std::size_t room = kFieldLimit - field.size();
+    std::size_t end = position_;
+    while (end < text_.size() && end - position_ < room && !endsRun(text_[end])) ++end;
+    field.append(text_.substr(position_, end - position_));
+    position_ = end;
+    if (atEnd() || field.size() == kFieldLimit) break;
     const char c = text_[position_++];
-    if (c == ',' || isBlank(c) || isLineEnd(c)) {
+    if (isSeparator(c)) {
       endSeparator(c);
       break;
     }
-    if (c != '\0') field += c;
   }
   return true;
 }
