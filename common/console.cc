@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "common/fatal.h"
 #include "common/lineedit.h"
@@ -67,20 +69,32 @@ void screenAnswer(bool written) {
   if (!written) endWith(1);
 }
 
-// The printer's ended lines go out before anything the program shows on the screen after them.
+// For each printer line that has ended but not been sent, how much the screen had taken when
+// it ended: a fault found when the line is sent takes back what the screen got after it.
+std::vector<std::size_t> waitingPrinterLines;
+
+// The printer's ended lines go out before the screen's buffer does (an extra clear sequence
+// is at most this long).
+constexpr std::size_t kLongestClear = 8;
+
 class ScreenSink : public Sink {
  public:
   void write(std::string_view characters) override {
-    sendPrinterLines();
+    beforeScreenOutput(characters.size());
     screenAnswer(devices().screen.write(characters));
   }
   void lineEnd() override {
-    sendPrinterLines();
+    beforeScreenOutput(1);
     screenAnswer(devices().screen.write("\n"));
   }
   void clear() override {
-    sendPrinterLines();
+    beforeScreenOutput(kLongestClear);
     screenAnswer(devices().screen.clear());
+  }
+
+ private:
+  static void beforeScreenOutput(std::size_t count) {
+    if (devices().screen.buffered() + count >= platform::kScreenBufferSize) sendPrinterLines();
   }
 };
 
@@ -88,11 +102,8 @@ void checkPrinter(platform::PrinterStatus status) {
   if (status != platform::PrinterStatus::Ready) fatalError(printerReport(status));
 }
 
-// Whether the printer holds ended lines that have not been sent.
-bool printerLinesWaiting = false;
-
-// A line that ends waits for the next output elsewhere, so that the lines between two such
-// outputs reach the printer in one piece.
+// A line that ends waits for the program's next output elsewhere, so that the lines between
+// two such outputs reach the printer in one piece.
 class PrinterSink : public Sink {
  public:
   void write(std::string_view characters) override {
@@ -101,7 +112,7 @@ class PrinterSink : public Sink {
   void lineEnd() override {
     checkPrinter(devices().printer.write("\r\n"));
     devices().printer.endLine();
-    printerLinesWaiting = true;
+    waitingPrinterLines.push_back(devices().screen.written());
   }
 };
 
@@ -118,7 +129,7 @@ void useDevices(const platform::Devices& devices) {
   current.emplace(devices);
   screen() = Channel(screenDevice, kFullWidth);
   printer() = Channel(printerDevice, kFullWidth);
-  printerLinesWaiting = false;
+  waitingPrinterLines.clear();
   decoder = KeyDecoder();
 }
 
@@ -144,13 +155,19 @@ void clearScreen() {
 }
 
 void sendPrinterLines() {
-  if (!printerLinesWaiting) return;
-  printerLinesWaiting = false;
-  checkPrinter(devices().printer.sendEndedLines());
+  if (waitingPrinterLines.empty()) return;
+  const std::vector<std::size_t> screenAtLineEnds = std::move(waitingPrinterLines);
+  waitingPrinterLines.clear();
+  std::size_t linesTaken = 0;
+  const platform::PrinterStatus status = devices().printer.sendEndedLines(linesTaken);
+  if (status == platform::PrinterStatus::Ready) return;
+  // The program would have ended at the end of the line that failed.
+  devices().screen.takeBack(screenAtLineEnds[linesTaken]);
+  checkPrinter(status);
 }
 
 void flushPrinterLine() {
-  printerLinesWaiting = false;
+  sendPrinterLines();
   checkPrinter(devices().printer.flush());
 }
 

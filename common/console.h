@@ -73,8 +73,9 @@ Channel& printer();
 void clearScreen();
 
 // Sends the printer's ended lines on, which wait for the program's next output elsewhere (the
-// screen, a key read, a file, the end): a printer fault then comes before that output, as it
-// would have at the end of its line. The screen and the key reads do it themselves.
+// screen's buffer, a key read, a file, the end). A printer fault then takes back what the
+// screen got after the line that failed and is reported, as it would have been at the end of
+// that line. The screen's buffer and the key reads do it themselves.
 void sendPrinterLines();
 
 // Sends the ended lines and an unfinished printer line on before the program ends or starts

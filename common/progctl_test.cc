@@ -172,6 +172,44 @@ TEST_F(ProgramControl, ANextProgramThatCannotStart) {
   }
 }
 
+// Printer lines go out later than they end, together; one that fails ends the program as if it
+// had failed at its end: what the screen got after it never shows, the report comes there.
+TEST_F(ProgramControl, APrinterLineThatFailsLaterEndsTheProgramWhereItEnded) {
+  struct Case {
+    std::size_t room;  // bytes the printer takes
+    int status;
+    std::string screen;
+    std::string printed;
+  };
+  const std::string report = "\nDevice Timeout at address HHHH:HHHH\n";
+  const std::vector<Case> cases{
+      {100, 0, "<CLS>A\nB\nC\n\n", "first\r\nsecond\r\n"},
+      {9, 1, "<CLS>A\nB\n" + report, "first\r\nse"},
+      {3, 1, "<CLS>A\n" + report, "fir"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    platform::StalledPrinterPort port(fakes.clock, c.room);
+    platform::LinePrinter linePrinter(port, fakes.clock);
+    screenOut.text.clear();
+    startUp({fakes.screen, fakes.keyboard, linePrinter, fakes.files, fakes.loader});
+    int status = -1;
+    try {
+      printItem(screen(), "A", Then::LineEnd);
+      printItem(printer(), "first", Then::LineEnd);
+      printItem(screen(), "B", Then::LineEnd);
+      printItem(printer(), "second", Then::LineEnd);
+      printItem(screen(), "C", Then::LineEnd);
+      endProgram();
+    } catch (const ProgramEnded& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(screenWithoutAddress(), c.screen);
+    EXPECT_EQ(port.taken, c.printed);
+  }
+}
+
 }  // namespace
 
 }  // namespace suite

@@ -89,7 +89,8 @@ PrinterStatus FakePrinter::write(std::string_view written) {
   return PrinterStatus::Ready;
 }
 
-PrinterStatus FakePrinter::sendEndedLines() {
+PrinterStatus FakePrinter::sendEndedLines(std::size_t& linesTaken) {
+  linesTaken = 0;
   if (!linesWaiting) return PrinterStatus::Ready;
   linesWaiting = false;
   ++flushes;

@@ -43,6 +43,10 @@ class FakeScreen : public Screen {
   bool write(std::string_view bytes) override;
   bool clear() override;
   bool flush() override;
+  // In the units of `text`; nothing waits, so nothing is sent before its time.
+  std::size_t written() const override { return text.size(); }
+  std::size_t buffered() const override { return 0; }
+  void takeBack(std::size_t written) override { text.resize(written); }
 
   bool terminal = false;
   int columns = kFullWidth;
@@ -98,7 +102,8 @@ class FakePrinter : public Printer {
  public:
   PrinterStatus write(std::string_view bytes) override;
   void endLine() override { linesWaiting = true; }
-  PrinterStatus sendEndedLines() override;
+  // A failure here takes none of the ended lines.
+  PrinterStatus sendEndedLines(std::size_t& linesTaken) override;
   PrinterStatus flush() override;
   void close() override { closed = true; }
 

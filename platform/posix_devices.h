@@ -29,11 +29,15 @@ class PosixScreen : public Screen {
   bool write(std::string_view bytes) override;
   bool clear() override;
   bool flush() override;
+  std::size_t written() const override { return written_; }
+  std::size_t buffered() const override { return buffer_.size(); }
+  void takeBack(std::size_t written) override;
 
  private:
   bool terminal_;
   bool lost_ = false;  // set once standard output has refused a write
   std::string buffer_;
+  std::size_t written_ = 0;
 };
 
 // Standard input, with the break and the stop and continue of the process's signals.

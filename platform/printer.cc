@@ -7,10 +7,11 @@ namespace platform {
 
 // `bytes` are the waiting ones from the start: each line of them has the whole answer time from
 // the moment the printer has taken the line before it.
-PrinterStatus LinePrinter::send(std::string_view bytes) {
+PrinterStatus LinePrinter::send(std::string_view bytes, std::size_t& linesTaken) {
   TimePoint deadline = clock_.now() + answerTime_;
   std::size_t taken = 0;
   auto nextEnd = lineEnds_.begin();
+  linesTaken = 0;
   while (taken < bytes.size()) {
     const PrinterPort::Sent sent = port_.send(bytes.substr(taken));
     switch (sent.answer) {
@@ -19,6 +20,7 @@ PrinterStatus LinePrinter::send(std::string_view bytes) {
         const auto firstOpen = std::upper_bound(nextEnd, lineEnds_.end(), taken);
         if (firstOpen != nextEnd) deadline = clock_.now() + answerTime_;
         nextEnd = firstOpen;
+        linesTaken = static_cast<std::size_t>(nextEnd - lineEnds_.begin());
         break;
       }
       case PrinterPort::Answer::Busy: {
@@ -61,9 +63,11 @@ void LinePrinter::endLine() {
   if (open_) lineEnds_.push_back(waiting_.size());
 }
 
-PrinterStatus LinePrinter::sendFirst(std::size_t count) {
+PrinterStatus LinePrinter::sendFirst(std::size_t count, std::size_t& linesTaken) {
+  linesTaken = 0;
   if (!open_ || count == 0) return PrinterStatus::Ready;
-  const PrinterStatus status = recordFailure(send(std::string_view(waiting_).substr(0, count)));
+  const PrinterStatus status =
+      recordFailure(send(std::string_view(waiting_).substr(0, count), linesTaken));
   if (status == PrinterStatus::Ready) {
     waiting_.erase(0, count);
     lineEnds_.clear();
@@ -71,11 +75,14 @@ PrinterStatus LinePrinter::sendFirst(std::size_t count) {
   return status;
 }
 
-PrinterStatus LinePrinter::sendEndedLines() {
-  return sendFirst(lineEnds_.empty() ? 0 : lineEnds_.back());
+PrinterStatus LinePrinter::sendEndedLines(std::size_t& linesTaken) {
+  return sendFirst(lineEnds_.empty() ? 0 : lineEnds_.back(), linesTaken);
 }
 
-PrinterStatus LinePrinter::flush() { return sendFirst(waiting_.size()); }
+PrinterStatus LinePrinter::flush() {
+  std::size_t linesTaken = 0;
+  return sendFirst(waiting_.size(), linesTaken);
+}
 
 void LinePrinter::close() {
   if (!open_) return;

@@ -23,8 +23,9 @@ class Printer {
   virtual void endLine() = 0;
   // Sends the ended lines, in one piece where the printer takes it: Timeout when the printer
   // does not take a line within the answer time from the end of the line before it, OutOfPaper
-  // when there is no space, Fault for any other failure. The current line stays open.
-  virtual PrinterStatus sendEndedLines() = 0;
+  // when there is no space, Fault for any other failure; `linesTaken` tells how many it took
+  // whole. The current line stays open.
+  virtual PrinterStatus sendEndedLines(std::size_t& linesTaken) = 0;
   // Sends the ended lines and then the current one, by the same rules.
   virtual PrinterStatus flush() = 0;
   // Sends what is left (failures ignored) and closes the printer; nothing after a fault.
@@ -60,14 +61,14 @@ class LinePrinter : public Printer {
 
   PrinterStatus write(std::string_view bytes) override;
   void endLine() override;
-  PrinterStatus sendEndedLines() override;
+  PrinterStatus sendEndedLines(std::size_t& linesTaken) override;
   PrinterStatus flush() override;
   void close() override;
 
  private:
-  // Sends the first `count` bytes of the waiting ones and drops them.
-  PrinterStatus sendFirst(std::size_t count);
-  PrinterStatus send(std::string_view bytes);
+  // Sends the first `count` bytes of the waiting ones and drops them; `linesTaken` as above.
+  PrinterStatus sendFirst(std::size_t count, std::size_t& linesTaken);
+  PrinterStatus send(std::string_view bytes, std::size_t& linesTaken);
   PrinterStatus recordFailure(PrinterStatus status);
 
   PrinterPort& port_;

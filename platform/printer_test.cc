@@ -84,9 +84,11 @@ TEST(LinePrinter, EndedLinesGoOutTogetherAndTheOpenLineStays) {
     printer.endLine();
   }
   EXPECT_EQ(printer.write("open"), PrinterStatus::Ready);
-  EXPECT_EQ(printer.sendEndedLines(), PrinterStatus::Ready);
+  std::size_t linesTaken = 0;
+  EXPECT_EQ(printer.sendEndedLines(linesTaken), PrinterStatus::Ready);
   EXPECT_EQ(port.taken, "one\r\ntwo\r\n");
-  EXPECT_EQ(printer.sendEndedLines(), PrinterStatus::Ready);
+  EXPECT_EQ(linesTaken, 2u);
+  EXPECT_EQ(printer.sendEndedLines(linesTaken), PrinterStatus::Ready);
   EXPECT_EQ(port.taken, "one\r\ntwo\r\n");
   EXPECT_EQ(printer.flush(), PrinterStatus::Ready);
   EXPECT_EQ(port.taken, "one\r\ntwo\r\nopen");
@@ -99,11 +101,12 @@ TEST(LinePrinter, EachOfTheLinesSentTogetherHasTheWholeAnswerTime) {
     std::size_t step;  // bytes the printer takes each time it is ready
     PrinterStatus status;
     std::string taken;
+    std::size_t linesTaken;
   };
   const Milliseconds pause = kPrinterAnswerTime * 3 / 5;
   const std::vector<Case> cases{
-      {5, PrinterStatus::Ready, "one\r\ntwo\r\nsix\r\n"},  // a line each pause
-      {3, PrinterStatus::Timeout, "one\r\n"},              // a line takes two pauses
+      {5, PrinterStatus::Ready, "one\r\ntwo\r\nsix\r\n", 3},  // a line each pause
+      {3, PrinterStatus::Timeout, "one\r\n", 1},              // a line takes two pauses
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -114,8 +117,10 @@ TEST(LinePrinter, EachOfTheLinesSentTogetherHasTheWholeAnswerTime) {
       EXPECT_EQ(printer.write(line), PrinterStatus::Ready);
       printer.endLine();
     }
-    EXPECT_EQ(printer.sendEndedLines(), c.status);
+    std::size_t linesTaken = 0;
+    EXPECT_EQ(printer.sendEndedLines(linesTaken), c.status);
     EXPECT_EQ(port.taken.substr(0, c.taken.size()), c.taken);
+    EXPECT_EQ(linesTaken, c.linesTaken);
   }
 }
 

@@ -1,6 +1,7 @@
 // The screen: where the program's screen channel goes, buffered, its width fixed at start.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace platform {
@@ -8,6 +9,8 @@ namespace platform {
 // The screen's full width, and the width of a terminal with fewer columns.
 inline constexpr int kFullWidth = 80;
 inline constexpr int kNarrowWidth = 40;
+// The buffered output goes out when a write makes it this long.
+inline constexpr std::size_t kScreenBufferSize = 8192;
 
 class Screen {
  public:
@@ -23,6 +26,12 @@ class Screen {
   virtual bool clear() = 0;
   // Writes out the buffer; false when the screen refuses it.
   virtual bool flush() = 0;
+  // The bytes taken so far, counted from the start.
+  virtual std::size_t written() const = 0;
+  // The bytes waiting in the buffer (a write that makes them kScreenBufferSize sends them out).
+  virtual std::size_t buffered() const = 0;
+  // Drops what was taken after the first `written` bytes; all of it still waits in the buffer.
+  virtual void takeBack(std::size_t written) = 0;
 };
 
 }  // namespace platform

@@ -10,8 +10,6 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kFlushSize = 8192;
-
 bool writeAll(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -44,7 +42,13 @@ int PosixScreen::width() const {
 bool PosixScreen::write(std::string_view bytes) {
   if (lost_) return false;
   buffer_.append(bytes);
-  return buffer_.size() < kFlushSize || flush();
+  written_ += bytes.size();
+  return buffer_.size() < kScreenBufferSize || flush();
+}
+
+void PosixScreen::takeBack(std::size_t written) {
+  buffer_.resize(buffer_.size() - (written_ - written));
+  written_ = written;
 }
 
 bool PosixScreen::clear() { return write(terminal_ ? "\x1b[H\x1b[2J" : "\f"); }
