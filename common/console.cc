@@ -73,8 +73,8 @@ void screenAnswer(bool written) {
 // it ended: a fault found when the line is sent takes back what the screen got after it.
 std::vector<std::size_t> waitingPrinterLines;
 
-// The printer's ended lines go out before the screen's buffer does (an extra clear sequence
-// is at most this long).
+// The printer's ended lines go out before the screen's buffer does; a clear writes at most
+// this many bytes.
 constexpr std::size_t kLongestClear = 8;
 
 class ScreenSink : public Sink {
@@ -102,8 +102,8 @@ void checkPrinter(platform::PrinterStatus status) {
   if (status != platform::PrinterStatus::Ready) fatalError(printerReport(status));
 }
 
-// A line that ends waits for the program's next output elsewhere, so that the lines between
-// two such outputs reach the printer in one piece.
+// A line that ends waits until the screen's buffer goes out, a key is read, a file written or
+// the program ends, so that the lines in between reach the printer in one piece.
 class PrinterSink : public Sink {
  public:
   void write(std::string_view characters) override {
