@@ -42,7 +42,9 @@ constexpr int kExactDoubleDigits = 767;
 // The digits of a whole number of `count` digits (at most 9).
 std::string digitsOf(std::uint32_t number, int count) {
   char digits[9];
-  for (int i = count - 1; i >= 0; --i, number /= 10) digits[i] = static_cast<char>('0' + number % 10);
+  for (int i = count - 1; i >= 0; --i, number /= 10) {
+    digits[i] = static_cast<char>('0' + number % 10);
+  }
   return std::string(digits, static_cast<std::size_t>(count));
 }
 
