@@ -222,79 +222,47 @@ TEST_P(GainBandwidth, EachReportedValueGivesOneTenthOfADecibelInNgspice) {
 INSTANTIATE_TEST_SUITE_P(Qr, StandardValues, testing::ValuesIn(examples()), exampleName);
 INSTANTIATE_TEST_SUITE_P(Qr, GainBandwidth, testing::ValuesIn(examples()), exampleName);
 
-// A grid of Butterworth filters, low-pass, high-pass, band-pass and band-reject, orders 1 to
-// 10 (the band filters from prototypes of order 1 to 5), as filter files.
-std::string butterworthFile(int response, int order) {
-  std::vector<std::complex<double>> prototype;
-  for (int k = 0; k < order; ++k) {
-    const double angle = std::numbers::pi * (2 * k + order + 1) / (2 * order);
-    prototype.push_back(std::polar(1.0, angle));
+// A grid of filters as choose writes them, each with its requirement beside it: every response,
+// every approximation, even and odd orders (the band filters' prototypes, so twice the poles).
+std::vector<std::string> requirementOptions(const std::string& response,
+                                            const std::string& approximation, int order) {
+  const bool band = response == "bandpass" || response == "bandreject";
+  const std::string passband = band ? (response == "bandpass" ? "900,1100" : "700,1400") : "1000";
+  const std::string stopband = band ? (response == "bandpass" ? "500,2000" : "980,1020")
+                                    : (response == "lowpass" ? "4000" : "250");
+  std::vector<std::string> options = {"--response", response, "--approx",   approximation,
+                                      "--order",    std::to_string(order), "--passband", passband};
+  if (approximation != "butterworth" && approximation != "bessel") {
+    options.insert(options.end(), {"--ripple", "0.5"});
   }
-  // Real pole first, then the pairs with their conjugates beside them.
-  std::sort(prototype.begin(), prototype.end(), [](auto a, auto b) {
-    return std::abs(a.imag()) < std::abs(b.imag()) ||
-           (std::abs(a.imag()) == std::abs(b.imag()) && a.imag() > b.imag());
-  });
-  std::vector<std::complex<double>> poles, zeros;
-  const double bandwidth = 0.5;
-  for (const auto& p : prototype) {
-    if (response == 0) poles.push_back(p);
-    if (response == 3) poles.push_back(1.0 / p);
-    if (response == 1 || response == 2) {
-      // s = (s'^2 + 1) / (B s') for a band-pass; its reciprocal for a band-reject.
-      const std::complex<double> q = response == 1 ? p * bandwidth : bandwidth / p;
-      const std::complex<double> root = std::sqrt(q * q - 4.0);
-      for (auto r : {(q + root) / 2.0, (q - root) / 2.0}) {
-        poles.push_back(r);
-        if (std::abs(r.imag()) > 1e-12 && std::abs(p.imag()) < 1e-12) poles.push_back(std::conj(r));
-      }
-      if (response == 2) zeros.insert(zeros.end(), {{0, 1}, {0, -1}});
-    }
+  if (approximation == "inverse-chebyshev" || approximation == "elliptic") {
+    options.insert(options.end(), {"--stopband", stopband, "--attenuation", "15"});
   }
-  // Band filters: keep one pole of each conjugate pair the transformation gave twice.
-  std::vector<std::complex<double>> ordered;
-  for (const auto& p : poles) {
-    bool known = false;
-    for (const auto& q : ordered) known = known || std::abs(q - p) < 1e-9;
-    if (!known) {
-      ordered.push_back(p);
-      if (std::abs(p.imag()) > 1e-12) ordered.push_back(std::conj(p));
-    }
-  }
-  std::vector<std::string> items = {"0",
-                                    "0",
-                                    std::to_string(response),
-                                    zeros.empty() ? "0" : "2",
-                                    std::to_string(ordered.size()),
-                                    std::to_string(zeros.size())};
-  char number[40];
-  for (const auto* list : {&zeros, &ordered}) {
-    for (const auto& root : *list) {
-      for (double part : {root.real(), root.imag()}) {
-        std::snprintf(number, sizeof number, "%.17g", std::abs(part) < 1e-15 ? 0.0 : part);
-        items.push_back(number);
-      }
-    }
-  }
-  items.insert(items.end(), {"1", "6283.185307179586"});
-  return tfileLines(items);
+  return options;
 }
 
-TEST(QrNetlists, AGridOfFiltersRunsInNgspiceWithoutError) {
-  for (int response : {0, 3, 1, 2}) {
-    const int top = response == 0 || response == 3 ? 10 : 5;
-    for (int order = 1; order <= top; ++order) {
-      for (const char* circuits : {"design1", "design2"}) {
-        SCOPED_TRACE("response " + std::to_string(response) + ", order " + std::to_string(order) +
-                     ", " + circuits);
+TEST(QrNetlists, AGridOfFiltersFromChooseRunsInNgspiceWithoutError) {
+  for (const char* response : {"lowpass", "highpass", "bandpass", "bandreject"}) {
+    for (const char* approximation :
+         {"butterworth", "chebyshev", "inverse-chebyshev", "elliptic", "bessel"}) {
+      for (int order : {2, 3, 5}) {
+        const std::string name =
+            std::string(response) + " " + approximation + " " + std::to_string(order);
         ScratchDir dir;
-        dir.write("TFILE", butterworthFile(response, order));
-        const QrRun run = runQr(dir, {"--circuits", circuits, "--points", "100"});
-        ASSERT_LE(run.result.status, 1) << run.result.err;
-        const SpiceRun spice = runNgspice(dir, run.netlist);
-        EXPECT_EQ(spice.status, 0) << spice.output;
-        EXPECT_TRUE(errorLines(spice.output).empty()) << spice.output;
-        EXPECT_EQ(spice.response.size(), 100u);
+        const RunResult chosen =
+            runProgram(CHOOSE_PROGRAM, requirementOptions(response, approximation, order), dir);
+        ASSERT_EQ(chosen.status, 0) << name << ": " << chosen.err;
+        ASSERT_TRUE(dir.exists("TFILE.REQ")) << name;
+        for (const char* circuits : {"design1", "design2"}) {
+          SCOPED_TRACE(name + ", " + circuits);
+          const QrRun run = runQr(dir, {"--circuits", circuits, "--points", "100"});
+          ASSERT_LE(run.result.status, 1) << run.result.err;
+          EXPECT_NE(run.result.out.find("MASK (TFILE.REQ)"), std::string::npos) << run.result.out;
+          const SpiceRun spice = runNgspice(dir, run.netlist);
+          EXPECT_EQ(spice.status, 0) << spice.output;
+          EXPECT_TRUE(errorLines(spice.output).empty()) << spice.output;
+          EXPECT_EQ(spice.response.size(), 100u);
+        }
       }
     }
   }
