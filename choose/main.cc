@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     case ChooseMode::Dialogue:
       break;
   }
-  platform::PosixDevices posix;
+  platform::PosixDevices posix("choose");
   startUp(posix.devices());
   runChooseDialogue();
 }

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   suite::handleArguments(argc, argv,
                          {"coeffs", "Lists the numerator and denominator coefficients of the "
                                     "filter in TFILE."});
-  platform::PosixDevices posix;
+  platform::PosixDevices posix("coeffs");
   suite::startUp(posix.devices());
   suite::runCoeffs();
 }

@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   suite::handleArguments(argc, argv,
                          {"design1", "Designs op-amp circuits for the filter in TFILE."});
-  platform::PosixDevices posix;
+  platform::PosixDevices posix("design1");
   suite::startUp(posix.devices());
   suite::runDriver({"qr", 20000, suite::design1Circuits()});
 }

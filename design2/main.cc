@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
   suite::handleArguments(argc, argv,
                          {"design2", "Designs state-variable biquads for the filter in TFILE."});
-  platform::PosixDevices posix;
+  platform::PosixDevices posix("design2");
   suite::startUp(posix.devices());
   suite::runDriver({"QR", 15000, suite::design2Circuits()});
 }

@@ -168,6 +168,14 @@ FileError FakeFileSystem::closeResultsFile() {
   return FileError::None;
 }
 
+ResultsFilesAnswer FakeFileSystem::writeResultsFiles(const std::vector<ResultsFileText>& texts) {
+  for (FileError failure : {failOpen, failWrite, failClose}) {
+    if (failure != FileError::None) return {failure, 0};
+  }
+  for (const ResultsFileText& text : texts) files[text.name] = text.bytes;
+  return {};
+}
+
 void FakeFileSystem::discardUnfinishedFiles() {
   discarded = true;
   resultsName_.reset();

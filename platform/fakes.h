@@ -142,6 +142,8 @@ class FakeFileSystem : public FileSystem {
   FileError openResultsFile(std::string_view name) override;
   FileError writeResultsFile(std::string_view bytes) override;
   FileError closeResultsFile() override;
+  // The first failure set fails the first file, and nothing is written.
+  ResultsFilesAnswer writeResultsFiles(const std::vector<ResultsFileText>& texts) override;
   void discardUnfinishedFiles() override;
   // A link is kept in `links` and, so that it is found like a file, in `files` empty.
   FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;

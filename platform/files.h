@@ -1,9 +1,11 @@
 // The file system: DOS-style lookup, reading a whole file, and the results file.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -17,6 +19,18 @@ enum class FileError {
   WriteProtect,
   NotReady,
   MediaError,
+};
+
+// A results file's name and its whole contents, for writing several at once.
+struct ResultsFileText {
+  std::string name;
+  std::string bytes;
+};
+
+// The answer to writing several results files: on failure, which of them failed.
+struct ResultsFilesAnswer {
+  FileError error = FileError::None;
+  std::size_t failed = 0;  // an index into the files, when error is not None
 };
 
 class FileSystem {
@@ -36,6 +50,12 @@ class FileSystem {
   virtual FileError openResultsFile(std::string_view name) = 0;
   virtual FileError writeResultsFile(std::string_view bytes) = 0;
   virtual FileError closeResultsFile() = 0;
+  // Several results files, each written as the results file is, but all made durable together
+  // before any is put in place, so that the disk is waited for once rather than once a file.
+  // A failure before the first is put in place leaves every target as it was; one while they
+  // are put in place leaves those before the failed file new and the rest as they were. Not
+  // while a results file is open.
+  virtual ResultsFilesAnswer writeResultsFiles(const std::vector<ResultsFileText>& files) = 0;
   // Removes a results file that is still being written, leaving the target as it was; does
   // nothing when no file is being written.
   virtual void discardUnfinishedFiles() = 0;

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -107,28 +109,39 @@ FileError readWholeFile(const std::string& name, std::string& contents) {
 
 namespace {
 
-// The temporary file's name inside the target's directory: fixed length, so that the signal
-// path can remove it without building a path.
-constexpr char kTemporaryPattern[] = ".coeffs-XXXXXX";
+// The temporary file's name inside the target's directory, ".PROGRAM-" and six letters: one
+// length for the whole run, so that the signal path can remove it without building a path.
+constexpr std::size_t kProgramNameSize = 24;
+constexpr std::size_t kNoiseLetters = 6;
+constexpr std::size_t kTemporaryNameSize = 1 + kProgramNameSize + 1 + kNoiseLetters + 1;
+char temporaryPattern[kTemporaryNameSize] = ".results-XXXXXX";
 // Links followed before the name counts as bad, as the system's own lookup would.
 constexpr int kSymbolicLinkLimit = 40;
 // Temporary names found taken before the results file gives up.
 constexpr int kNameAttempts = 100;
+// The most results files written at once.
+constexpr std::size_t kFilesAtOnce = 8;
 
-// The results file being written.
+// What the signal path reads of a temporary file: whether it exists, its folder and its name.
+struct Unfinished {
+  volatile std::sig_atomic_t exists = 0;
+  int directoryFd = -1;
+  char name[kTemporaryNameSize] = {};
+};
+Unfinished unfinished[kFilesAtOnce];
+
+// A results file being written; `slot` is its place in `unfinished`.
 struct ResultsFile {
   int fd = -1;
   int directoryFd = -1;
   bool direct = false;  // a character device, written in place
   std::string targetName;  // inside directoryFd
   mode_t mode = 0;
+  std::size_t slot = 0;
 };
 
+// The one results file of openResultsFile.
 ResultsFile results;
-// What the signal path reads: whether a temporary file exists, its folder and its name.
-volatile std::sig_atomic_t unfinished = 0;
-int unfinishedDirectoryFd = -1;
-char unfinishedName[sizeof kTemporaryPattern];
 
 // Holds off the ending signals while a temporary file comes into being or goes into place, so
 // that the signal path never sees one without the other.
@@ -184,28 +197,30 @@ FileError resolveTarget(std::string& path, struct stat& info, bool& exists) {
 // A fresh name from the pattern; a name already taken is simply tried again.
 void randomName(char* name, int attempt) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  unsigned char noise[6] = {};
+  unsigned char noise[kNoiseLetters] = {};
   if (getrandom(noise, sizeof noise, 0) != sizeof noise) {
     unsigned seed = static_cast<unsigned>(getpid()) * 7919u + static_cast<unsigned>(attempt);
     for (unsigned char& byte : noise) byte = static_cast<unsigned char>(seed /= 7);
   }
-  std::memcpy(name, kTemporaryPattern, sizeof kTemporaryPattern);
-  char* letters = name + sizeof kTemporaryPattern - 1 - sizeof noise;
+  const std::size_t length = std::strlen(temporaryPattern);
+  std::memcpy(name, temporaryPattern, length + 1);
+  char* letters = name + length - sizeof noise;
   for (std::size_t k = 0; k < sizeof noise; ++k) {
     letters[k] = kLetters[noise[k] % (sizeof kLetters - 1)];
   }
 }
 
-FileError createTemporary() {
+FileError createTemporary(ResultsFile& file) {
+  Unfinished& slot = unfinished[file.slot];
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     SignalsHeld held;
-    randomName(unfinishedName, attempt);
-    const int fd = openat(results.directoryFd, unfinishedName,
-                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    randomName(slot.name, attempt);
+    const int fd =
+        openat(file.directoryFd, slot.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
-      results.fd = fd;
-      unfinishedDirectoryFd = results.directoryFd;
-      unfinished = 1;
+      file.fd = fd;
+      slot.directoryFd = file.directoryFd;
+      slot.exists = 1;
       return FileError::None;
     }
     if (errno != EEXIST) return fileErrorOf(errno);
@@ -213,16 +228,23 @@ FileError createTemporary() {
   return FileError::MediaError;
 }
 
-void closeDescriptors() {
-  if (results.fd >= 0) close(results.fd);
-  if (results.directoryFd >= 0) close(results.directoryFd);
-  results = ResultsFile{};
+void discardTemporary(const ResultsFile& file) {
+  Unfinished& slot = unfinished[file.slot];
+  if (!slot.exists) return;
+  slot.exists = 0;
+  unlinkat(slot.directoryFd, slot.name, 0);
+}
+
+void closeDescriptors(ResultsFile& file) {
+  if (file.fd >= 0) close(file.fd);
+  if (file.directoryFd >= 0) close(file.directoryFd);
+  file = ResultsFile{.slot = file.slot};
 }
 
 // Gives up the file being written, with the error that made it fail.
-FileError abandon(FileError error) {
-  discardUnfinishedFiles();
-  closeDescriptors();
+FileError abandon(ResultsFile& file, FileError error) {
+  discardTemporary(file);
+  closeDescriptors(file);
   return error;
 }
 
@@ -241,17 +263,16 @@ void syncDirectory(int directoryFd) {
   close(fd);
 }
 
-FileError openDevice(const std::string& path) {
-  results.fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (results.fd < 0) return abandon(fileErrorOf(errno));
-  results.direct = true;
+FileError openDevice(ResultsFile& file, const std::string& path) {
+  file.fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (file.fd < 0) return abandon(file, fileErrorOf(errno));
+  file.direct = true;
   return FileError::None;
 }
 
-}  // namespace
-
-FileError openResultsFile(std::string_view name) {
-  closeDescriptors();
+// Checks the name and the target and prepares the temporary file beside it, or opens a
+// character device.
+FileError openFile(ResultsFile& file, std::string_view name) {
   if (name.empty() || name.find('\0') != std::string_view::npos) return FileError::BadFileName;
   std::string target(name);
   struct stat info;
@@ -259,60 +280,156 @@ FileError openResultsFile(std::string_view name) {
   if (FileError error = resolveTarget(target, info, exists); error != FileError::None) {
     return error;
   }
-  if (exists && S_ISCHR(info.st_mode)) return openDevice(target);
+  if (exists && S_ISCHR(info.st_mode)) return openDevice(file, target);
   if (exists && !S_ISREG(info.st_mode)) return FileError::BadFileName;
   if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     return fileErrorOf(errno);
   }
-  results.targetName = baseNameOf(target);
-  if (results.targetName.empty()) return FileError::BadFileName;
-  results.mode = exists ? (info.st_mode & 07777) : newFileMode();
+  file.targetName = baseNameOf(target);
+  if (file.targetName.empty()) return FileError::BadFileName;
+  file.mode = exists ? (info.st_mode & 07777) : newFileMode();
   // A path descriptor: the folder needs search and write permission for the file, not read.
-  results.directoryFd = open(directoryOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (results.directoryFd < 0) return abandon(fileErrorOf(errno));
-  if (FileError error = createTemporary(); error != FileError::None) return abandon(error);
+  file.directoryFd = open(directoryOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (file.directoryFd < 0) return abandon(file, fileErrorOf(errno));
+  if (FileError error = createTemporary(file); error != FileError::None) {
+    return abandon(file, error);
+  }
   return FileError::None;
 }
 
-FileError writeResultsFile(std::string_view bytes) {
+FileError writeFile(ResultsFile& file, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(results.fd, bytes.data(), bytes.size());
+    const ssize_t n = write(file.fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return abandon(fileErrorOf(errno));
+    if (n < 0) return abandon(file, fileErrorOf(errno));
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return FileError::None;
 }
 
-FileError closeResultsFile() {
-  if (results.direct) {
-    const int fd = results.fd;
-    results = ResultsFile{};
-    return close(fd) == 0 ? FileError::None : fileErrorOf(errno);
+// The temporary file's mode and contents on disk: the step that waits for the disk.
+int makeDurable(const ResultsFile& file) {
+  if (fchmod(file.fd, file.mode) != 0 || fsync(file.fd) != 0) return errno;
+  return 0;
+}
+
+// Closes the durable temporary file and renames it over the target.
+FileError putInPlace(ResultsFile& file) {
+  const int fd = file.fd;
+  file.fd = -1;
+  if (close(fd) != 0) return abandon(file, fileErrorOf(errno));
+  SignalsHeld held;
+  Unfinished& slot = unfinished[file.slot];
+  if (renameat(file.directoryFd, slot.name, file.directoryFd, file.targetName.c_str()) != 0) {
+    return abandon(file, fileErrorOf(errno));
   }
-  if (fchmod(results.fd, results.mode) != 0 || fsync(results.fd) != 0) {
-    return abandon(fileErrorOf(errno));
-  }
-  const int fd = results.fd;
-  results.fd = -1;
-  if (close(fd) != 0) return abandon(fileErrorOf(errno));
-  {
-    SignalsHeld held;
-    if (renameat(results.directoryFd, unfinishedName, results.directoryFd,
-                 results.targetName.c_str()) != 0) {
-      return abandon(fileErrorOf(errno));
-    }
-    unfinished = 0;
-  }
-  syncDirectory(results.directoryFd);
-  closeDescriptors();
+  slot.exists = 0;
   return FileError::None;
 }
 
+FileError closeDevice(ResultsFile& file) {
+  const int fd = file.fd;
+  file = ResultsFile{.slot = file.slot};
+  return close(fd) == 0 ? FileError::None : fileErrorOf(errno);
+}
+
+// Whether two descriptors name the same folder.
+bool sameFolder(int a, int b) {
+  struct stat first, second;
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// Every temporary file made durable at once, each on a thread of its own but the first: the
+// disk then takes them in one go. Each file's error number, 0 when it is on disk (or was a
+// device, already written and closed).
+std::vector<int> makeAllDurable(const std::vector<ResultsFile>& files) {
+  std::vector<int> errors(files.size(), 0);
+  std::vector<std::thread> threads;
+  for (std::size_t k = 1; k < files.size(); ++k) {
+    if (files[k].fd < 0) continue;
+    try {
+      threads.emplace_back([&, k] { errors[k] = makeDurable(files[k]); });
+    } catch (const std::system_error&) {
+      errors[k] = makeDurable(files[k]);
+    }
+  }
+  if (!files.empty() && files[0].fd >= 0) errors[0] = makeDurable(files[0]);
+  for (std::thread& thread : threads) thread.join();
+  return errors;
+}
+
+}  // namespace
+
+void nameTemporaryFiles(std::string_view program) {
+  const std::size_t length = std::min(program.size(), kProgramNameSize);
+  char* at = temporaryPattern;
+  *at++ = '.';
+  at = std::copy_n(program.begin(), length, at);
+  *at++ = '-';
+  at = std::fill_n(at, kNoiseLetters, 'X');
+  *at = '\0';
+}
+
+FileError openResultsFile(std::string_view name) {
+  closeDescriptors(results);
+  return openFile(results, name);
+}
+
+FileError writeResultsFile(std::string_view bytes) { return writeFile(results, bytes); }
+
+FileError closeResultsFile() {
+  if (results.direct) return closeDevice(results);
+  if (const int error = makeDurable(results); error != 0) {
+    return abandon(results, fileErrorOf(error));
+  }
+  if (FileError error = putInPlace(results); error != FileError::None) return error;
+  syncDirectory(results.directoryFd);
+  closeDescriptors(results);
+  return FileError::None;
+}
+
+ResultsFilesAnswer writeResultsFiles(const std::vector<ResultsFileText>& texts) {
+  if (texts.size() > kFilesAtOnce) return {FileError::TooManyFiles, kFilesAtOnce};
+  std::vector<ResultsFile> files(texts.size());
+  for (std::size_t k = 0; k < files.size(); ++k) files[k].slot = k;
+  const auto fail = [&](std::size_t failed, FileError error) {
+    for (ResultsFile& file : files) abandon(file, error);
+    return ResultsFilesAnswer{error, failed};
+  };
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    FileError error = openFile(files[k], texts[k].name);
+    if (error == FileError::None) error = writeFile(files[k], texts[k].bytes);
+    if (error == FileError::None && files[k].direct) error = closeDevice(files[k]);
+    if (error != FileError::None) return fail(k, error);
+  }
+  const std::vector<int> errors = makeAllDurable(files);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (errors[k] != 0) return fail(k, fileErrorOf(errors[k]));
+  }
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (files[k].fd < 0) continue;
+    if (FileError error = putInPlace(files[k]); error != FileError::None) return fail(k, error);
+  }
+  // Each folder flushed once for all the names put in place in it.
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    if (files[k].directoryFd < 0) continue;
+    bool synced = false;
+    for (std::size_t j = 0; j < k && !synced; ++j) {
+      synced = files[j].directoryFd >= 0 && sameFolder(files[j].directoryFd, files[k].directoryFd);
+    }
+    if (!synced) syncDirectory(files[k].directoryFd);
+  }
+  for (ResultsFile& file : files) closeDescriptors(file);
+  return {};
+}
+
 void discardUnfinishedFiles() {
-  if (!unfinished) return;
-  unfinished = 0;
-  unlinkat(unfinishedDirectoryFd, unfinishedName, 0);
+  for (Unfinished& slot : unfinished) {
+    if (!slot.exists) continue;
+    slot.exists = 0;
+    unlinkat(slot.directoryFd, slot.name, 0);
+  }
 }
 
 std::optional<std::string> PosixFileSystem::findFile(std::string_view name) {
@@ -328,6 +445,9 @@ FileError PosixFileSystem::writeResultsFile(std::string_view bytes) {
   return platform::writeResultsFile(bytes);
 }
 FileError PosixFileSystem::closeResultsFile() { return platform::closeResultsFile(); }
+ResultsFilesAnswer PosixFileSystem::writeResultsFiles(const std::vector<ResultsFileText>& files) {
+  return platform::writeResultsFiles(files);
+}
 void PosixFileSystem::discardUnfinishedFiles() { platform::discardUnfinishedFiles(); }
 
 }  // namespace platform

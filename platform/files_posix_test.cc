@@ -208,15 +208,45 @@ TEST_F(ResultsFileTarget, CharacterDeviceIsWrittenDirectly) {
 
 TEST_F(ResultsFileTarget, UnfinishedFileIsDiscardedAndTheTargetKept) {
   write("RESULTS", "kept");
+  nameTemporaryFiles("coeffs");
   ASSERT_EQ(openResultsFile("RESULTS"), FileError::None);
   ASSERT_EQ(writeResultsFile("part of the new contents"), FileError::None);
-  EXPECT_EQ(listing(".").size(), std::string("RESULTS .coeffs-xxxxxx").size());
+  // The temporary file is named after the program, six letters or digits after it.
+  const std::string names = listing(".");
+  EXPECT_EQ(names.size(), std::string("RESULTS .coeffs-xxxxxx").size()) << names;
+  EXPECT_EQ(names.rfind(".coeffs-", 0), 0u) << names;
   discardUnfinishedFiles();
   discardUnfinishedFiles();
   EXPECT_EQ(listing("."), "RESULTS");
   EXPECT_EQ(read("RESULTS"), "kept");
   EXPECT_EQ(save("RESULTS", "next"), FileError::None);
   EXPECT_EQ(read("RESULTS"), "next");
+}
+
+TEST_F(ResultsFileTarget, SeveralFilesGoIntoPlaceTogether) {
+  write("old", "before");
+  fs::permissions("old", fs::perms(0604));
+  fs::create_symlink("/dev/null", "null");
+  const ResultsFilesAnswer answer =
+      writeResultsFiles({{"old", "after"}, {"new", "fresh"}, {"null", "anything"}});
+  EXPECT_EQ(answer.error, FileError::None);
+  EXPECT_EQ(listing("."), "new null old");
+  EXPECT_EQ(read("old"), "after");
+  EXPECT_EQ(read("new"), "fresh");
+  EXPECT_EQ(fs::status("old").permissions(), fs::perms(0604));
+  EXPECT_TRUE(fs::is_symlink("null"));
+}
+
+TEST_F(ResultsFileTarget, OneFileThatFailsLeavesEveryTargetAsItWas) {
+  write("first", "kept");
+  write("third", "kept too");
+  const ResultsFilesAnswer answer =
+      writeResultsFiles({{"first", "new"}, {"no/such/second", "new"}, {"third", "new"}});
+  EXPECT_EQ(answer.error, FileError::BadFileName);
+  EXPECT_EQ(answer.failed, 1u);
+  EXPECT_EQ(listing("."), "first third");
+  EXPECT_EQ(read("first"), "kept");
+  EXPECT_EQ(read("third"), "kept too");
 }
 
 TEST_F(ResultsFileTarget, EndingSignalsRemoveTheUnfinishedFile) {

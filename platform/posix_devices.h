@@ -76,6 +76,7 @@ class PosixFileSystem : public FileSystem {
   FileError openResultsFile(std::string_view name) override;
   FileError writeResultsFile(std::string_view bytes) override;
   FileError closeResultsFile() override;
+  ResultsFilesAnswer writeResultsFiles(const std::vector<ResultsFileText>& files) override;
   void discardUnfinishedFiles() override;
   FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
   bool isCharacterDevice(const std::string& name) override;
@@ -93,10 +94,10 @@ class PosixLoader : public Loader {
 
 // The real devices, created once by a program's entry. Creating them is the start of the
 // process: any closed descriptor 0 to 2 opened on /dev/null, the signal handlers, standard
-// input in raw mode when it is a terminal.
+// input in raw mode when it is a terminal. `program` names the temporary files it writes.
 class PosixDevices {
  public:
-  PosixDevices();
+  explicit PosixDevices(std::string_view program);
   PosixDevices(const PosixDevices&) = delete;
   PosixDevices& operator=(const PosixDevices&) = delete;
 
@@ -104,7 +105,7 @@ class PosixDevices {
 
  private:
   struct ProcessStart {
-    ProcessStart();
+    explicit ProcessStart(std::string_view program);
   };
 
   ProcessStart start_;  // first, before any device looks at its descriptor

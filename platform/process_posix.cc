@@ -27,13 +27,14 @@ void openClosedStandardDescriptors() {
 
 }  // namespace
 
-PosixDevices::ProcessStart::ProcessStart() {
+PosixDevices::ProcessStart::ProcessStart(std::string_view program) {
   openClosedStandardDescriptors();
+  nameTemporaryFiles(program);
   installSignalHandlers();
   setKeyboardMode();
 }
 
-PosixDevices::PosixDevices() = default;
+PosixDevices::PosixDevices(std::string_view program) : start_(program) {}
 
 ExecFailure PosixLoader::replaceProcess(const std::string& fileName) {
   return replaceProcessAt("./" + fileName, fileName);

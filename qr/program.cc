@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "common/fatal.h"
@@ -77,20 +78,20 @@ std::optional<synthesis::Requirement> readRequirement(const std::string& filterF
   }
 }
 
-void writeOutput(const std::string& name, const std::string& bytes) {
-  platform::FileError error = files().openResultsFile(name);
-  if (error == platform::FileError::None) error = files().writeResultsFile(bytes);
-  if (error == platform::FileError::None) error = files().closeResultsFile();
-  if (error != platform::FileError::None) {
-    files().discardUnfinishedFiles();
-    throw Failure{name + ": " + std::string(suite::fileReport(error))};
-  }
+// The netlist, table and picture of an evaluation, to be written together.
+void addOutputs(const Evaluation& e, const Outputs& outputs,
+                std::vector<platform::ResultsFileText>& texts) {
+  texts.push_back({outputs.netlist, spiceNetlist(e, kResponseFile)});
+  texts.push_back({outputs.csv, responseTable(e)});
+  texts.push_back({outputs.svg, svgPlot(e)});
 }
 
-void writeOutputs(const Evaluation& e, const Outputs& outputs) {
-  writeOutput(outputs.netlist, spiceNetlist(e, kResponseFile));
-  writeOutput(outputs.csv, responseTable(e));
-  writeOutput(outputs.svg, svgPlot(e));
+// The files written safely, all made durable at once.
+void writeOutputs(const std::vector<platform::ResultsFileText>& texts) {
+  const platform::ResultsFilesAnswer answer = files().writeResultsFiles(texts);
+  if (answer.error != platform::FileError::None) {
+    throw Failure{texts[answer.failed].name + ": " + std::string(suite::fileReport(answer.error))};
+  }
 }
 
 // The yield's runs; their envelope joins the evaluation for the outputs.
@@ -181,9 +182,10 @@ std::string familyFile(const std::string& name, circuits::Family family) {
   return name.substr(0, dot) + tag + name.substr(dot);
 }
 
-// One family's report (and yield), its outputs written; whether it meets its mask.
+// One family's report (and yield), its outputs added to `texts`; whether it meets its mask.
 bool reportFamily(const Options& options, const Outputs& outputs, std::vector<std::string>& lines,
-                  std::vector<FamilySummary>& summaries) {
+                  std::vector<FamilySummary>& summaries,
+                  std::vector<platform::ResultsFileText>& texts) {
   Evaluation e = evaluateFile(options, options.filterFile == "TFILE");
   for (std::string& text : reportLines(e, 80)) lines.push_back(std::move(text));
   if (options.yieldWanted) {
@@ -194,7 +196,7 @@ bool reportFamily(const Options& options, const Outputs& outputs, std::vector<st
     }
     summaries.push_back(summaryOf(e, std::move(yield)));
   }
-  writeOutputs(e, outputs);
+  addOutputs(e, outputs, texts);
   return e.meetsMask;
 }
 
@@ -203,9 +205,10 @@ int runReport(const Options& options) {
   try {
     std::vector<std::string> lines;
     std::vector<FamilySummary> summaries;
+    std::vector<platform::ResultsFileText> texts;
     bool meets = true;
     if (!options.bothFamilies) {
-      meets = reportFamily(options, options.outputs, lines, summaries);
+      meets = reportFamily(options, options.outputs, lines, summaries, texts);
     } else {
       for (const auto family : {circuits::Family::Design1, circuits::Family::Design2}) {
         Options one = options;
@@ -213,11 +216,12 @@ int runReport(const Options& options) {
         const Outputs outputs{familyFile(options.outputs.netlist, family),
                               familyFile(options.outputs.csv, family),
                               familyFile(options.outputs.svg, family)};
-        meets = reportFamily(one, outputs, lines, summaries) && meets;
+        meets = reportFamily(one, outputs, lines, summaries, texts) && meets;
         lines.push_back("");
       }
       for (std::string& text : comparisonLines(summaries, 80)) lines.push_back(std::move(text));
     }
+    writeOutputs(texts);
     const std::string report = joined(lines);
     std::fputs(report.c_str(), stdout);
     if (std::fflush(stdout) != 0) return 2;
@@ -242,7 +246,9 @@ void runInteractive() {
     suite::clearScreen();
     const YieldSettings tolerances = askTolerances(e);
     const analysis::MonteCarloResult yield = yieldOf(e, tolerances);
-    writeOutputs(e, options.outputs);
+    std::vector<platform::ResultsFileText> texts;
+    addOutputs(e, options.outputs, texts);
+    writeOutputs(texts);
     suite::clearScreen();
     showPaged(yieldLines(e, tolerances, yield, suite::screen().width() - 1));
     suite::clearScreen();

@@ -67,7 +67,7 @@ const std::map<std::string, Step>& steps() {
 }  // namespace suite
 
 int main(int argc, char** argv) {
-  platform::PosixDevices posix;
+  platform::PosixDevices posix("frameprobe");
   suite::startUp(posix.devices());
   for (int i = 1; i < argc; ++i) {
     const std::string step = argv[i];

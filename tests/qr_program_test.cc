@@ -331,8 +331,9 @@ TEST(QrFailures, OutputsAreWrittenWhole) {
   const RunResult run = runProgram(
       QR_PROGRAM, {"--circuits", "design1", "--svg", "keep.svg", "--csv", "no/such.csv"}, dir);
   EXPECT_EQ(run.status, 2);
-  // The netlist goes out before the table fails; the picture after it is left as it was.
-  EXPECT_TRUE(dir.exists("qr.cir"));
+  EXPECT_NE(run.err.find("no/such.csv"), std::string::npos) << run.err;
+  // The outputs go into place together: as the table cannot, none does, and nothing is left.
+  EXPECT_EQ(listing(dir.path()), "TFILE keep.svg");
   EXPECT_EQ(dir.read("keep.svg"), "old");
 }
 
