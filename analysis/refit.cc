@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/parallel.h"
+
 namespace analysis {
 
 namespace {
@@ -230,13 +232,15 @@ PartValues nearestValues(const Netlist& netlist, const PartValues& values,
 }
 
 RefitResult refitCascade(const RefitInput& input, const PartSeries& series) {
-  std::vector<Stage> nearest, refitted;
-  for (size_t s = 0; s < input.designed.size(); ++s) {
-    const Stage& designed = input.designed[s];
+  std::vector<Stage> nearest, refitted = input.designed;
+  for (const Stage& designed : input.designed) {
     nearest.push_back(
         {designed.netlist, nearestValues(*designed.netlist, designed.values, series)});
-    refitted.push_back(refitStage(designed, input.fitHertz[s], input.fitTargets[s], series));
   }
+  // Each stage is refitted on its own, so on a thread of its own.
+  forEachIndex(input.designed.size(), [&](size_t s) {
+    refitted[s] = refitStage(input.designed[s], input.fitHertz[s], input.fitTargets[s], series);
+  });
   const double refitError = searchNeighbours(refitted, input, series);
   const double nearestError = cascadeError(nearest, input);
   if (nearestError <= refitError) return {valuesOf(nearest), nearestError, true};

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <utility>
 
+#include "analysis/parallel.h"
+
 namespace qr {
 
 namespace {
@@ -435,10 +437,15 @@ void findPeakAfter(SectionReport& report, const Evaluation& e, const Cascade& c,
   }
 }
 
+// The sections are reported on threads of their own: each report depends on its section and
+// the cascade ahead of it alone.
 void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis::PartValues>& built,
                     const std::vector<std::vector<Complex>>& builtStages) {
   const std::vector<double> passHertz = pick(e.hertz, spread(e.passband, kSearchPoints));
-  for (size_t s = 0; s < c.sections.size(); ++s) {
+  const size_t count = c.sections.size();
+  std::vector<std::optional<SectionReport>> reports(count);
+  std::vector<std::optional<Notch>> notches(count);
+  analysis::forEachIndex(count, [&](size_t s) {
     const circuits::Section& section = c.sections[s];
     const Stage stage{c.designed[s].netlist, built[s]};
     SectionReport report{section,
@@ -450,12 +457,15 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     findPeakAfter(report, e, c, built, product(builtStages, s + 1), s);
     const auto& n = section.numerator;
     if (n[2] != 0 && n[1] == 0 && n[0] != 0 && n[0] / n[2] > 0) {
-      Notch notch = findNotch(stage, c.models, std::sqrt(n[0] / n[2]) * section.freqScale / kTwoPi);
-      notch.section = static_cast<int>(s) + 1;
-      e.notches.push_back(notch);
+      notches[s] = findNotch(stage, c.models, std::sqrt(n[0] / n[2]) * section.freqScale / kTwoPi);
+      notches[s]->section = static_cast<int>(s) + 1;
     }
-    addPartWarnings(section, static_cast<int>(s) + 1, e.warnings);
-    e.sections.push_back(std::move(report));
+    reports[s] = std::move(report);
+  });
+  for (size_t s = 0; s < count; ++s) {
+    if (notches[s]) e.notches.push_back(*notches[s]);
+    addPartWarnings(c.sections[s], static_cast<int>(s) + 1, e.warnings);
+    e.sections.push_back(std::move(*reports[s]));
   }
 }
 
@@ -496,22 +506,23 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   e.requirement = requirement;
   Cascade c{circuits::designFilter(filter, settings.family), {}, opAmpModels(settings)};
   setFrequencies(e, c);
-  std::vector<std::vector<Complex>> idealStages, shownStages;
+  const size_t count = c.sections.size();
   for (const auto& s : c.sections) {
-    const analysis::Netlist& netlist = circuits::drawingOf(s.circuit).netlist;
-    c.designed.push_back({&netlist, s.designed});
-    idealStages.push_back(idealOf(s, e.hertz));
-    shownStages.push_back(analysis::stageGains({&netlist, s.shown}, c.models, e.hertz));
+    c.designed.push_back({&circuits::drawingOf(s.circuit).netlist, s.designed});
   }
-  e.ideal = product(idealStages, c.sections.size());
-  e.printed = product(shownStages, c.sections.size());
+  std::vector<std::vector<Complex>> idealStages(count), shownStages(count), builtStages(count);
+  analysis::forEachIndex(count, [&](size_t s) {
+    idealStages[s] = idealOf(c.sections[s], e.hertz);
+    shownStages[s] =
+        analysis::stageGains({c.designed[s].netlist, c.sections[s].shown}, c.models, e.hertz);
+  });
+  e.ideal = product(idealStages, count);
+  e.printed = product(shownStages, count);
   markBands(e);
   const std::vector<analysis::PartValues> built = standardValues(e, c);
-  std::vector<std::vector<Complex>> builtStages;
-  for (size_t s = 0; s < c.sections.size(); ++s) {
-    builtStages.push_back(
-        analysis::stageGains({c.designed[s].netlist, built[s]}, c.models, e.hertz));
-  }
+  analysis::forEachIndex(count, [&](size_t s) {
+    builtStages[s] = analysis::stageGains({c.designed[s].netlist, built[s]}, c.models, e.hertz);
+  });
   e.built = product(builtStages, c.sections.size());
   e.builtPeakDb = peakDecibels(e.built);
   reportSections(e, c, built, builtStages);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "qr/fixedtext.h"
+
 namespace qr {
 
 namespace {
@@ -48,11 +50,13 @@ std::string subcircuit(const OpAmpModel& model) {
   return text + ".ends\n";
 }
 
-// A number as to_chars writes it: the same digits as printf, without the locale machinery.
-std::string fixedText(double value, std::chars_format format, int precision) {
-  char text[400];
-  const auto end = std::to_chars(text, text + sizeof text, value, format, precision).ptr;
-  return std::string(text, end);
+// A number in to_chars' general format, appended.
+void appendGeneral(std::string& text, double value, int precision) {
+  char digits[400];
+  const auto end =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, precision)
+          .ptr;
+  text.append(digits, end);
 }
 
 }  // namespace
@@ -135,16 +139,17 @@ std::string responseTable(const Evaluation& e) {
     const double fields[] = {analysis::decibels(e.ideal[i]),   analysis::degrees(e.ideal[i]),
                              analysis::decibels(e.printed[i]), analysis::degrees(e.printed[i]),
                              analysis::decibels(e.built[i]),   analysis::degrees(e.built[i])};
-    const auto column = [&](double value, std::chars_format format, int precision) {
+    const auto column = [&](double value) {
       text += ',';
-      text += fixedText(value, format, precision);
+      appendFixed(text, value, 10);
     };
-    text += fixedText(e.hertz[i], std::chars_format::general, 15);
-    for (double field : fields) column(field, std::chars_format::fixed, 10);
-    column(delay, std::chars_format::general, 10);
+    appendGeneral(text, e.hertz[i], 15);
+    for (double field : fields) column(field);
+    text += ',';
+    appendGeneral(text, delay, 10);
     if (envelope) {
-      column(e.envelopeLowDb[i], std::chars_format::fixed, 10);
-      column(e.envelopeHighDb[i], std::chars_format::fixed, 10);
+      column(e.envelopeLowDb[i]);
+      column(e.envelopeHighDb[i]);
     }
     text += '\n';
   }

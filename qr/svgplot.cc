@@ -2,10 +2,11 @@
 #include "qr/svgplot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+
+#include "qr/fixedtext.h"
 
 namespace qr {
 
@@ -18,9 +19,17 @@ constexpr double kTopDb = 10, kBottomDb = -90;
 constexpr const char* kEnvelopeColour = "#ffb4b4";
 
 std::string number(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 2).ptr;
-  return std::string(text, end);
+  std::string text;
+  appendFixed(text, v, 2);
+  return text;
+}
+
+// "x,y " of a point, appended.
+void appendPoint(std::string& points, double x, double y) {
+  appendFixed(points, x, 2);
+  points += ',';
+  appendFixed(points, y, 2);
+  points += ' ';
 }
 
 class Axes {
@@ -62,7 +71,7 @@ std::string polyline(const Axes& axes, const std::vector<double>& hertz,
       flush();
       continue;
     }
-    points += number(axes.x(hertz[i])) + "," + number(y(i)) + " ";
+    appendPoint(points, axes.x(hertz[i]), y(i));
   }
   flush();
   return text;
@@ -137,10 +146,10 @@ std::string envelope(const Evaluation& e, const Axes& axes) {
   if (e.envelopeLowDb.empty()) return "";
   std::string points;
   for (size_t i = 0; i < e.hertz.size(); ++i) {
-    points += number(axes.x(e.hertz[i])) + "," + number(magnitudeY(e.envelopeHighDb[i])) + " ";
+    appendPoint(points, axes.x(e.hertz[i]), magnitudeY(e.envelopeHighDb[i]));
   }
   for (size_t i = e.hertz.size(); i-- > 0;) {
-    points += number(axes.x(e.hertz[i])) + "," + number(magnitudeY(e.envelopeLowDb[i])) + " ";
+    appendPoint(points, axes.x(e.hertz[i]), magnitudeY(e.envelopeLowDb[i]));
   }
   std::string svg = "<polygon fill=\"";
   svg += kEnvelopeColour;

@@ -1,0 +1,15 @@
+// Independent pieces of work spread on threads, each result in a place of its own, so that the
+// results do not depend on how many threads there are.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace analysis {
+
+// Calls work(i) once for every i below count, on as many threads as there are cores (at most
+// one an index), this one among them. When calls throw, the exception of the lowest index is
+// thrown again here once every call has ended.
+void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& work);
+
+}  // namespace analysis
