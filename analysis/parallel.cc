@@ -1,41 +1,125 @@
 // Independent pieces of work spread on threads, each result in a place of its own.
+//
+// The threads are started once, as the first work asks for them, and wait between the pieces
+// of work for the rest of the process: starting a thread costs more than much of the work.
 #include "analysis/parallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace analysis {
 
-void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& work) {
-  std::vector<std::exception_ptr> failures(count);
-  std::atomic<std::size_t> next{0};
-  const auto worker = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+namespace {
+
+// Whether this thread is doing a piece of work: work it asks for is then done in place.
+thread_local bool working = false;
+
+class Workers {
+ public:
+  void run(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::lock_guard<std::mutex> one(oneJob_);
+    std::vector<std::exception_ptr> failures(count);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      addWorkers(std::min<std::size_t>(count, cores()) - 1);
+      job_ = Job{&work, count, &failures};
+      next_ = 0;
+      ++generation_;
+    }
+    wake_.notify_all();
+    take(work, count, failures);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      job_ = Job{};  // a worker that wakes from now on finds nothing to do
+      done_.wait(lock, [&] { return active_ == 0; });
+    }
+    for (const std::exception_ptr& failure : failures) {
+      if (failure) std::rethrow_exception(failure);
+    }
+  }
+
+ private:
+  struct Job {
+    const std::function<void(std::size_t)>* work = nullptr;
+    std::size_t count = 0;
+    std::vector<std::exception_ptr>* failures = nullptr;
+  };
+
+  static std::size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+  // Takes pieces of the work until none is left.
+  void take(const std::function<void(std::size_t)>& work, std::size_t count,
+            std::vector<std::exception_ptr>& failures) {
+    working = true;
+    for (std::size_t i; (i = next_.fetch_add(1)) < count;) {
       try {
         work(i);
       } catch (...) {
         failures[i] = std::current_exception();
       }
     }
-  };
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < std::min(count, cores); ++t) {
-    try {
-      helpers.emplace_back(worker);
-    } catch (const std::system_error&) {
-      break;  // no more threads: the ones there are take the rest
+    working = false;
+  }
+
+  // With mutex_ held.
+  void addWorkers(std::size_t wanted) {
+    while (workers_ < wanted) {
+      try {
+        std::thread([this] { serve(); }).detach();
+      } catch (const std::system_error&) {
+        return;  // no more threads: the ones there are take the rest
+      }
+      ++workers_;
     }
   }
-  worker();
-  for (std::thread& helper : helpers) helper.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
+
+  void serve() {
+    std::size_t seen = 0;
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return generation_ != seen; });
+        seen = generation_;
+        if (!job_.work) continue;
+        job = job_;
+        ++active_;
+      }
+      take(*job.work, job.count, *job.failures);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --active_;
+      }
+      done_.notify_all();
+    }
   }
+
+  std::mutex oneJob_;  // one caller's work at a time
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  Job job_;
+  std::atomic<std::size_t> next_{0};
+  std::size_t generation_ = 0;
+  std::size_t workers_ = 0;
+  int active_ = 0;
+};
+
+}  // namespace
+
+void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& work) {
+  if (count <= 1 || working) {
+    for (std::size_t i = 0; i < count; ++i) work(i);
+    return;
+  }
+  // Never destroyed: its threads wait on it until the process ends.
+  static Workers* const workers = new Workers;
+  workers->run(count, work);
 }
 
 }  // namespace analysis
