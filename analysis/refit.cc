@@ -170,12 +170,26 @@ Stage refitStage(const Stage& designed, const std::vector<double>& hertz,
   return stage;
 }
 
-// Coordinate descent over the neighbouring series values of every adjustable part.
+// A stage's gains at the frequencies, for values with the opens and shorts `circuit` was
+// prepared with: the same arithmetic as stageGains, without preparing the circuit again.
+std::vector<Complex> gainsAt(const AcCircuit& circuit, const PartValues& values,
+                             const std::vector<double>& hertz) {
+  const RationalResponse response = circuit.rational(values);
+  std::vector<Complex> gains;
+  gains.reserve(hertz.size());
+  for (double f : hertz) gains.push_back(response.gain(2 * std::numbers::pi * f));
+  return gains;
+}
+
+// Coordinate descent over the neighbouring series values of every adjustable part. A step
+// keeps a value positive, so each stage's circuit is prepared once.
 double searchNeighbours(std::vector<Stage>& stages, const RefitInput& input,
                         const PartSeries& series) {
+  std::vector<AcCircuit> circuits;
   std::vector<std::vector<Complex>> gains;
   for (const Stage& stage : stages) {
-    gains.push_back(stageGains(stage, {OpAmpModel::ideal()}, input.errorHertz));
+    circuits.emplace_back(*stage.netlist, stage.values, std::vector{OpAmpModel::ideal()});
+    gains.push_back(gainsAt(circuits.back(), stage.values, input.errorHertz));
   }
   double error = input.error(gains);
   for (int pass = 0; pass < 4; ++pass) {
@@ -188,7 +202,7 @@ double searchNeighbours(std::vector<Stage>& stages, const RefitInput& input,
           Stage trial = stages[s];
           trial.values[p] = stepValue(trial.values[p], seriesOf(part, series), steps);
           std::vector<Complex> saved = std::move(gains[s]);
-          gains[s] = stageGains(trial, {OpAmpModel::ideal()}, input.errorHertz);
+          gains[s] = gainsAt(circuits[s], trial.values, input.errorHertz);
           const double trialError = input.error(gains);
           if (trialError < error) {
             error = trialError;

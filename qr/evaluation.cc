@@ -104,21 +104,35 @@ struct Goals {
   std::optional<double> ripple, attenuation;
 };
 
-double goalError(const std::vector<Complex>& built, const std::vector<Complex>& ideal,
+// On squared magnitudes (the ideal's given), with one logarithm for each extreme: the search
+// measures the cascade for every step it tries.
+double goalError(const std::vector<Complex>& built, const std::vector<double>& idealLevels,
                  const std::vector<bool>& inPassband, const Goals& goals) {
-  double deviation = 0, peak = -1e300, excess = 0, shortfall = 0;
+  double highest = 0, lowest = 1e300, strongest = 0, weakest = 1e300, strongestOutside = 0;
+  bool passband = false, outside = false;
   for (size_t i = 0; i < built.size(); ++i) {
+    const double level = std::norm(built[i]);
     if (inPassband[i]) {
-      deviation = std::max(deviation, std::abs(analysis::decibels(built[i] / ideal[i])));
-      peak = std::max(peak, analysis::decibels(built[i]));
+      const double ratio = level / idealLevels[i];
+      highest = std::max(highest, ratio);
+      lowest = std::min(lowest, ratio);
+      strongest = std::max(strongest, level);
+      weakest = std::min(weakest, level);
+      passband = true;
+    } else {
+      strongestOutside = std::max(strongestOutside, level);
+      outside = true;
     }
   }
-  for (size_t i = 0; i < built.size(); ++i) {
-    const double drop = peak - analysis::decibels(built[i]);
-    if (inPassband[i] && goals.ripple) excess = std::max(excess, drop - *goals.ripple);
-    if (!inPassband[i] && goals.attenuation) {
-      shortfall = std::max(shortfall, *goals.attenuation - drop);
-    }
+  const auto decibels = [](double level) { return 10 * std::log10(level); };
+  double deviation = 0, excess = 0, shortfall = 0;
+  const double peak = passband ? decibels(strongest) : -1e300;
+  if (passband) {
+    deviation = std::max({deviation, std::abs(decibels(highest)), std::abs(decibels(lowest))});
+    if (goals.ripple) excess = std::max(excess, peak - decibels(weakest) - *goals.ripple);
+  }
+  if (outside && goals.attenuation) {
+    shortfall = std::max(shortfall, *goals.attenuation - (peak - decibels(strongestOutside)));
   }
   return deviation + excess + shortfall;
 }
@@ -344,7 +358,8 @@ std::vector<analysis::PartValues> standardValues(Evaluation& e, const Cascade& c
   std::vector<size_t> errorAt = spread(e.passband, kSearchPoints);
   for (size_t i : spread(e.stopband, kSearchPoints)) errorAt.push_back(i);
   std::sort(errorAt.begin(), errorAt.end());
-  const std::vector<Complex> errorIdeal = pick(e.ideal, errorAt);
+  std::vector<double> errorIdealLevels;
+  for (size_t i : errorAt) errorIdealLevels.push_back(std::norm(e.ideal[i]));
   std::vector<bool> errorPassband;
   for (size_t i : errorAt) errorPassband.push_back(e.passband[i]);
   Goals goals;
@@ -356,7 +371,7 @@ std::vector<analysis::PartValues> standardValues(Evaluation& e, const Cascade& c
   input.designed = c.designed;
   input.errorHertz = pick(e.hertz, errorAt);
   input.error = [&](const std::vector<std::vector<Complex>>& gains) {
-    return goalError(product(gains, gains.size()), errorIdeal, errorPassband, goals);
+    return goalError(product(gains, gains.size()), errorIdealLevels, errorPassband, goals);
   };
   // Each section fitted to its own function over two octaves about its pole frequency.
   for (const auto& s : c.sections) {
@@ -392,20 +407,18 @@ size_t largestAt(const std::vector<Complex>& values) {
          values.begin();
 }
 
-// Each amplifier's needs and level; `before` is the cascade ahead of the stage.
+// Each amplifier's level and slew rate; `before` is the cascade ahead of the stage. The
+// gain-bandwidth it needs is found apart.
 std::vector<AmplifierReport> amplifierReports(const Evaluation& e, const Cascade& c,
                                               const Stage& stage,
                                               const std::vector<Complex>& before) {
-  const std::vector<double> passHertz = pick(e.hertz, spread(e.passband, e.hertz.size()));
   const auto levels = analysis::amplifierLevels(stage, c.models, e.hertz);
   std::vector<AmplifierReport> reports;
   for (size_t k = 0; k < stage.netlist->amplifiers.size(); ++k) {
     std::vector<Complex> level;
     for (size_t i = 0; i < e.hertz.size(); ++i) level.push_back(before[i] * levels[i][k]);
     const size_t peak = largestAt(level);
-    reports.push_back({stage.netlist->amplifiers[k].output,
-                       analysis::neededGainBandwidth(stage, static_cast<int>(k), e.settings.a0,
-                                                     e.settings.gbwError, passHertz),
+    reports.push_back({stage.netlist->amplifiers[k].output, 0,
                        analysis::slewRate(level, e.hertz, e.settings.amplitude),
                        analysis::decibels(level[peak]), e.hertz[peak]});
   }
@@ -437,15 +450,33 @@ void findPeakAfter(SectionReport& report, const Evaluation& e, const Cascade& c,
   }
 }
 
-// The sections are reported on threads of their own: each report depends on its section and
-// the cascade ahead of it alone.
+// The sections are reported on threads of their own, and apart from them each amplifier's
+// gain-bandwidth, the longest piece: each depends on its section and the cascade ahead alone.
 void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis::PartValues>& built,
                     const std::vector<std::vector<Complex>>& builtStages) {
   const std::vector<double> passHertz = pick(e.hertz, spread(e.passband, kSearchPoints));
+  const std::vector<double> gbwHertz = pick(e.hertz, spread(e.passband, e.hertz.size()));
   const size_t count = c.sections.size();
+  struct AmplifierAt {
+    size_t section, amplifier;
+  };
+  std::vector<AmplifierAt> amplifiers;
+  for (size_t s = 0; s < count; ++s) {
+    const size_t stageAmplifiers = c.designed[s].netlist->amplifiers.size();
+    for (size_t k = 0; k < stageAmplifiers; ++k) amplifiers.push_back({s, k});
+  }
+  std::vector<double> gbwNeeded(amplifiers.size());
   std::vector<std::optional<SectionReport>> reports(count);
   std::vector<std::optional<Notch>> notches(count);
-  analysis::forEachIndex(count, [&](size_t s) {
+  analysis::forEachIndex(amplifiers.size() + count, [&](size_t item) {
+    if (item < amplifiers.size()) {
+      const AmplifierAt at = amplifiers[item];
+      gbwNeeded[item] = analysis::neededGainBandwidth(
+          {c.designed[at.section].netlist, built[at.section]}, static_cast<int>(at.amplifier),
+          e.settings.a0, e.settings.gbwError, gbwHertz);
+      return;
+    }
+    const size_t s = item - amplifiers.size();
     const circuits::Section& section = c.sections[s];
     const Stage stage{c.designed[s].netlist, built[s]};
     SectionReport report{section,
@@ -462,6 +493,9 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     }
     reports[s] = std::move(report);
   });
+  for (size_t a = 0; a < amplifiers.size(); ++a) {
+    reports[amplifiers[a].section]->amplifiers[amplifiers[a].amplifier].gbwNeeded = gbwNeeded[a];
+  }
   for (size_t s = 0; s < count; ++s) {
     if (notches[s]) e.notches.push_back(*notches[s]);
     addPartWarnings(c.sections[s], static_cast<int>(s) + 1, e.warnings);

@@ -24,15 +24,16 @@ void appendByToChars(std::string& text, double value, int decimals) {
   text.append(digits, end);
 }
 
-void appendDigits(std::string& text, std::uint64_t value, int width) {
-  char digits[24];
-  char* at = digits + sizeof digits;
+// Writes the decimal digits of `value` backwards from `end`, at least `width` of them; the
+// first written.
+char* digitsBefore(char* end, std::uint64_t value, int width) {
+  char* at = end;
   do {
     *--at = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  while (digits + sizeof digits - at < width) *--at = '0';
-  text.append(at, digits + sizeof digits);
+  while (end - at < width) *--at = '0';
+  return at;
 }
 
 }  // namespace
@@ -58,11 +59,17 @@ void appendFixed(std::string& text, double value, int decimals) {
     rounded = static_cast<std::uint64_t>(quotient);
     if (remainder > half || (remainder == half && (rounded & 1) != 0)) ++rounded;
   }
-  if (std::signbit(value)) text += '-';
-  appendDigits(text, rounded / kPowersOfTen[decimals], 1);
-  if (decimals == 0) return;
-  text += '.';
-  appendDigits(text, rounded % kPowersOfTen[decimals], decimals);
+  // Written backwards: the decimals, the point, the whole part, the sign.
+  char digits[48];
+  char* const end = digits + sizeof digits;
+  char* at = end;
+  if (decimals > 0) {
+    at = digitsBefore(at, rounded % kPowersOfTen[decimals], decimals);
+    *--at = '.';
+  }
+  at = digitsBefore(at, rounded / kPowersOfTen[decimals], 1);
+  if (std::signbit(value)) *--at = '-';
+  text.append(at, end);
 }
 
 }  // namespace qr

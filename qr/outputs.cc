@@ -130,6 +130,7 @@ std::string responseTable(const Evaluation& e) {
       "frequency_hz,ideal_db,ideal_deg,printed_db,printed_deg,built_db,built_deg,group_delay_s";
   text += envelope ? ",built_p1_db,built_p99_db\n" : "\n";
   const size_t n = e.hertz.size();
+  text.reserve(text.size() + n * (envelope ? 160 : 130));
   for (size_t i = 0; i < n; ++i) {
     // The built phase's slope from the neighbouring points.
     const size_t a = i == 0 ? 0 : i - 1, b = i + 1 < n ? i + 1 : i;

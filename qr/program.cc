@@ -86,7 +86,9 @@ void addOutputs(const Evaluation& e, const Outputs& outputs,
   std::vector<platform::ResultsFileText> made = {{outputs.netlist, ""}, {outputs.csv, ""},
                                                  {outputs.svg, ""}};
   analysis::forEachIndex(made.size(), [&](size_t k) {
-    made[k].bytes = k == 0 ? spiceNetlist(e, kResponseFile) : k == 1 ? responseTable(e) : svgPlot(e);
+    made[k].bytes = k == 0   ? spiceNetlist(e, kResponseFile)
+                    : k == 1 ? responseTable(e)
+                             : svgPlot(e);
   });
   for (platform::ResultsFileText& text : made) texts.push_back(std::move(text));
 }

@@ -32,18 +32,25 @@ void appendPoint(std::string& points, double x, double y) {
   points += ' ';
 }
 
+// The frequency axis, and the place of each of the evaluation's frequencies on it, found once
+// for all the curves.
 class Axes {
  public:
   explicit Axes(const std::vector<double>& hertz)
-      : low_(std::log10(hertz.front())), high_(std::log10(hertz.back())) {}
+      : low_(std::log10(hertz.front())), high_(std::log10(hertz.back())) {
+    for (double f : hertz) places_.push_back(x(f));
+  }
   double x(double hertz) const {
     return kLeft + (std::log10(hertz) - low_) / (high_ - low_) * (kRight - kLeft);
   }
+  // The place of the evaluation's frequency i.
+  double at(size_t i) const { return places_[i]; }
   double low() const { return low_; }
   double high() const { return high_; }
 
  private:
   double low_, high_;
+  std::vector<double> places_;
 };
 
 double magnitudeY(double db) {
@@ -71,7 +78,7 @@ std::string polyline(const Axes& axes, const std::vector<double>& hertz,
       flush();
       continue;
     }
-    appendPoint(points, axes.x(hertz[i]), y(i));
+    appendPoint(points, axes.at(i), y(i));
   }
   flush();
   return text;
@@ -146,10 +153,10 @@ std::string envelope(const Evaluation& e, const Axes& axes) {
   if (e.envelopeLowDb.empty()) return "";
   std::string points;
   for (size_t i = 0; i < e.hertz.size(); ++i) {
-    appendPoint(points, axes.x(e.hertz[i]), magnitudeY(e.envelopeHighDb[i]));
+    appendPoint(points, axes.at(i), magnitudeY(e.envelopeHighDb[i]));
   }
   for (size_t i = e.hertz.size(); i-- > 0;) {
-    appendPoint(points, axes.x(e.hertz[i]), magnitudeY(e.envelopeLowDb[i]));
+    appendPoint(points, axes.at(i), magnitudeY(e.envelopeLowDb[i]));
   }
   std::string svg = "<polygon fill=\"";
   svg += kEnvelopeColour;
