@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/parallel.h"
 #include "common/console.h"
 #include "common/fatal.h"
 #include "common/progctl.h"
@@ -79,18 +78,12 @@ std::optional<synthesis::Requirement> readRequirement(const std::string& filterF
   }
 }
 
-// The netlist, table and picture of an evaluation, to be written together; each is made on a
-// thread of its own.
+// The netlist, table and picture of an evaluation, to be written together.
 void addOutputs(const Evaluation& e, const Outputs& outputs,
                 std::vector<platform::ResultsFileText>& texts) {
-  std::vector<platform::ResultsFileText> made = {{outputs.netlist, ""}, {outputs.csv, ""},
-                                                 {outputs.svg, ""}};
-  analysis::forEachIndex(made.size(), [&](size_t k) {
-    made[k].bytes = k == 0   ? spiceNetlist(e, kResponseFile)
-                    : k == 1 ? responseTable(e)
-                             : svgPlot(e);
-  });
-  for (platform::ResultsFileText& text : made) texts.push_back(std::move(text));
+  texts.push_back({outputs.netlist, spiceNetlist(e, kResponseFile)});
+  texts.push_back({outputs.csv, responseTable(e)});
+  texts.push_back({outputs.svg, svgPlot(e)});
 }
 
 // The files written safely, all made durable at once.
