@@ -1,11 +1,14 @@
 // Independent pieces of work spread on threads, each result in a place of its own.
 //
 // The threads are started once, as the first work asks for them, and wait between the pieces
-// of work for the rest of the process: starting a thread costs more than much of the work.
+// of work for the rest of the process: starting a thread costs more than much of the work. A
+// thread looks out for the next work for a short while before it sleeps, as waking it costs
+// about as much again, and a program's pieces of work follow each other closely.
 #include "analysis/parallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -19,6 +22,20 @@ namespace {
 
 // Whether this thread is doing a piece of work: work it asks for is then done in place.
 thread_local bool working = false;
+
+// How long a thread looks out for work before it sleeps.
+constexpr auto kLookOut = std::chrono::microseconds(300);
+
+// Whether `ready` holds within kLookOut, letting other threads run meanwhile.
+template <typename Ready>
+bool soon(Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + kLookOut;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 class Workers {
  public:
@@ -35,8 +52,11 @@ class Workers {
     wake_.notify_all();
     take(work, count, failures);
     {
-      std::unique_lock<std::mutex> lock(mutex_);
+      std::lock_guard<std::mutex> lock(mutex_);
       job_ = Job{};  // a worker that wakes from now on finds nothing to do
+    }
+    if (!soon([&] { return active_ == 0; })) {
+      std::unique_lock<std::mutex> lock(mutex_);
       done_.wait(lock, [&] { return active_ == 0; });
     }
     for (const std::exception_ptr& failure : failures) {
@@ -83,6 +103,7 @@ class Workers {
     std::size_t seen = 0;
     for (;;) {
       Job job;
+      soon([&] { return generation_ != seen; });
       {
         std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [&] { return generation_ != seen; });
@@ -105,9 +126,9 @@ class Workers {
   std::condition_variable wake_, done_;
   Job job_;
   std::atomic<std::size_t> next_{0};
-  std::size_t generation_ = 0;
+  std::atomic<std::size_t> generation_{0};
   std::size_t workers_ = 0;
-  int active_ = 0;
+  std::atomic<int> active_{0};
 };
 
 }  // namespace
