@@ -450,8 +450,9 @@ void findPeakAfter(SectionReport& report, const Evaluation& e, const Cascade& c,
   }
 }
 
-// The sections are reported on threads of their own, and apart from them each amplifier's
-// gain-bandwidth, the longest piece: each depends on its section and the cascade ahead alone.
+// The sections are reported on threads, each amplifier's gain-bandwidth and each section's
+// ranked parts apart from the rest of its report, so that no piece is much longer than the
+// others: each depends on its section and the cascade ahead alone.
 void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis::PartValues>& built,
                     const std::vector<std::vector<Complex>>& builtStages) {
   const std::vector<double> passHertz = pick(e.hertz, spread(e.passband, kSearchPoints));
@@ -466,9 +467,10 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     for (size_t k = 0; k < stageAmplifiers; ++k) amplifiers.push_back({s, k});
   }
   std::vector<double> gbwNeeded(amplifiers.size());
-  std::vector<std::optional<SectionReport>> reports(count);
+  std::vector<SectionReport> reports;
+  for (size_t s = 0; s < count; ++s) reports.push_back({c.sections[s], built[s], {}, {}, 0, 0});
   std::vector<std::optional<Notch>> notches(count);
-  analysis::forEachIndex(amplifiers.size() + count, [&](size_t item) {
+  analysis::forEachIndex(amplifiers.size() + 2 * count, [&](size_t item) {
     if (item < amplifiers.size()) {
       const AmplifierAt at = amplifiers[item];
       gbwNeeded[item] = analysis::neededGainBandwidth(
@@ -476,30 +478,29 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
           e.settings.a0, e.settings.gbwError, gbwHertz);
       return;
     }
-    const size_t s = item - amplifiers.size();
+    const size_t s = (item - amplifiers.size()) / 2;
     const circuits::Section& section = c.sections[s];
     const Stage stage{c.designed[s].netlist, built[s]};
-    SectionReport report{section,
-                         built[s],
-                         rankedParts(section, stage, passHertz),
-                         amplifierReports(e, c, stage, product(builtStages, s)),
-                         0,
-                         0};
+    SectionReport& report = reports[s];
+    if ((item - amplifiers.size()) % 2 == 0) {
+      report.parts = rankedParts(section, stage, passHertz);
+      return;
+    }
+    report.amplifiers = amplifierReports(e, c, stage, product(builtStages, s));
     findPeakAfter(report, e, c, built, product(builtStages, s + 1), s);
     const auto& n = section.numerator;
     if (n[2] != 0 && n[1] == 0 && n[0] != 0 && n[0] / n[2] > 0) {
       notches[s] = findNotch(stage, c.models, std::sqrt(n[0] / n[2]) * section.freqScale / kTwoPi);
       notches[s]->section = static_cast<int>(s) + 1;
     }
-    reports[s] = std::move(report);
   });
   for (size_t a = 0; a < amplifiers.size(); ++a) {
-    reports[amplifiers[a].section]->amplifiers[amplifiers[a].amplifier].gbwNeeded = gbwNeeded[a];
+    reports[amplifiers[a].section].amplifiers[amplifiers[a].amplifier].gbwNeeded = gbwNeeded[a];
   }
   for (size_t s = 0; s < count; ++s) {
     if (notches[s]) e.notches.push_back(*notches[s]);
     addPartWarnings(c.sections[s], static_cast<int>(s) + 1, e.warnings);
-    e.sections.push_back(std::move(*reports[s]));
+    e.sections.push_back(std::move(reports[s]));
   }
 }
 
