@@ -2,6 +2,7 @@
 #include "platform/posix.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "tests/harness/scratch_dir.h"
 
@@ -247,6 +249,47 @@ TEST_F(ResultsFileTarget, OneFileThatFailsLeavesEveryTargetAsItWas) {
   EXPECT_EQ(listing("."), "first third");
   EXPECT_EQ(read("first"), "kept");
   EXPECT_EQ(read("third"), "kept too");
+}
+
+// An ending signal that reaches another thread is taken on the main thread, which holds it off
+// while a results file comes into being or goes into place.
+TEST_F(ResultsFileTarget, EndingSignalsAreTakenOnTheMainThread) {
+  write("RESULTS", "kept");
+  int alive[2];
+  ASSERT_EQ(pipe(alive), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(alive[0]);
+    const rlimit noCoreFile{0, 0};
+    setrlimit(RLIMIT_CORE, &noCoreFile);
+    installSignalHandlers();
+    if (openResultsFile("RESULTS") != FileError::None ||
+        writeResultsFile("part of the new contents") != FileError::None) {
+      _exit(100);
+    }
+    sigset_t ending, previous;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigprocmask(SIG_BLOCK, &ending, &previous);
+    std::thread([&ending] {
+      pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
+      pthread_kill(pthread_self(), SIGTERM);
+    }).join();
+    // Still here: the signal waits for the main thread.
+    if (::write(alive[1], "a", 1) != 1) _exit(102);
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    _exit(101);
+  }
+  close(alive[1]);
+  char answer = 0;
+  EXPECT_EQ(::read(alive[0], &answer, 1), 1) << "ended on the other thread";
+  close(alive[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "ended with status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(listing("."), "RESULTS");
+  EXPECT_EQ(read("RESULTS"), "kept");
 }
 
 TEST_F(ResultsFileTarget, EndingSignalsRemoveTheUnfinishedFile) {

@@ -2,6 +2,7 @@
 #include "platform/posix.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -54,7 +55,13 @@ void onContinue(int) {
   if (lineInputOpen) resumedFlag = 1;
 }
 
+// On the main thread alone: it holds the ending signals off while a results file comes into
+// being or goes into place, and a thread of the program's work would not wait for that.
 void onEnd(int signal) {
+  if (gettid() != getpid()) {
+    tgkill(getpid(), getpid(), signal);
+    return;
+  }
   restoreTerminal();
   discardUnfinishedFiles();
   raiseDefault(signal);
