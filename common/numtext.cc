@@ -61,9 +61,21 @@ constexpr std::array<std::uint64_t, N> powersOf(std::uint64_t base) {
 constexpr auto kFivePowers = powersOf<kLargestFivePower + 1>(5);
 constexpr auto kTenPowers = powersOf<11>(10);
 
-// The magnitude times 10^scale, as a quotient of whole numbers (mantissa bits and powers of 2
-// and 5), rounded to the nearest whole number, ties to even.
-std::uint64_t scaledToNearest(std::uint64_t mantissa, int binaryExponent, int scale) {
+}  // namespace
+
+// The magnitude is mantissa * 2^binaryExponent exactly, so times 10^scale it is a quotient of
+// whole numbers (mantissa bits and powers of 2 and 5), rounded on its exact remainder.
+std::uint64_t scaledToNearest(double magnitude, int scale) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int exponentField = static_cast<int>(bits >> 52 & 0x7FF);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+  if (mantissa == 0 && exponentField == 0) return 0;
+  if (exponentField != 0) mantissa |= std::uint64_t{1} << 52;
+  int binaryExponent = std::max(exponentField, 1) - 1075;
+  const int zeros = std::countr_zero(mantissa);
+  mantissa >>= zeros;
+  binaryExponent += zeros;
+
   using Wide = unsigned __int128;
   Wide numerator = mantissa;
   Wide denominator = 1;
@@ -75,6 +87,8 @@ std::uint64_t scaledToNearest(std::uint64_t mantissa, int binaryExponent, int sc
   const int twos = binaryExponent + scale;
   if (twos >= 0) {
     numerator <<= twos;
+  } else if (-twos + std::bit_width(static_cast<std::uint64_t>(denominator)) >= 127) {
+    return 0;  // below half a unit: the numerator has at most 116 bits
   } else {
     denominator <<= -twos;
   }
@@ -84,17 +98,14 @@ std::uint64_t scaledToNearest(std::uint64_t mantissa, int binaryExponent, int sc
   return static_cast<std::uint64_t>(quotient) + up;
 }
 
+namespace {
+
 // roundedDigits by whole-number arithmetic into `number`, for a normal magnitude whose first
 // `count` (at most 9) digits lie within 10^27 of its units; false elsewhere.
 bool roundedDigitsNearby(double magnitude, int count, DecimalDigits& number) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
   const int exponentField = static_cast<int>(bits >> 52);
   if (count > 9 || exponentField == 0 || exponentField == 0x7FF) return false;
-  std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  int binaryExponent = exponentField - 1075;
-  const int zeros = std::countr_zero(mantissa);
-  mantissa >>= zeros;
-  binaryExponent += zeros;
   // The power of 10 of the first digit: that of 2^(exponentField - 1023), or one more, which
   // the digits it gives then tell (78913 / 2^18 is just below log10(2)).
   int point = ((exponentField - 1023) * 78913) >> 18;
@@ -103,7 +114,7 @@ bool roundedDigitsNearby(double magnitude, int count, DecimalDigits& number) {
   for (int tries = 0; tries < 3; ++tries) {
     const int scale = count - 1 - point;
     if (scale > kLargestFivePower || scale < -kLargestFivePower) return false;
-    const std::uint64_t digits = scaledToNearest(mantissa, binaryExponent, scale);
+    const std::uint64_t digits = scaledToNearest(magnitude, scale);
     if (digits < lowest) {
       --point;
     } else if (digits > limit) {

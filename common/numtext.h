@@ -1,6 +1,7 @@
 // Number text both ways: the system's one layout for writing, its one syntax for reading.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ struct DecimalDigits {
   int point = 0;
   friend bool operator==(const DecimalDigits&, const DecimalDigits&) = default;
 };
+
+// A finite magnitude times 10^scale, rounded to the nearest whole number (ties to even) from its
+// exact binary value, for |scale| at most 27 and a result below 2^64.
+std::uint64_t scaledToNearest(double magnitude, int scale);
 
 // A positive magnitude's digits rounded once to `count` significant digits (1 to 767), to the
 // nearest, ties to even, from the exact binary value; trailing zeros kept.

@@ -1,10 +1,11 @@
 // Numbers with a fixed count of decimals, as std::to_chars writes them, appended to a text.
 #include "qr/fixedtext.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+
+#include "common/numtext.h"
 
 namespace qr {
 
@@ -42,23 +43,7 @@ void appendFixed(std::string& text, double value, int decimals) {
   if (!(std::abs(value) < kShortWayBelow) || decimals < 0 || decimals > kMostDecimals) {
     return appendByToChars(text, value, decimals);
   }
-  // The value is mantissa * 2^exponent exactly, and times 10^decimals an exact whole number
-  // over a power of two: the quotient rounded on its exact remainder.
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
-  const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t(1) << 52);
-  const int shift = 1075 - (biased == 0 ? 1 : biased);  // at least 27 below kShortWayBelow
-  const unsigned __int128 scaled =
-      static_cast<unsigned __int128>(mantissa) * kPowersOfTen[decimals];
-  std::uint64_t rounded = 0;
-  if (shift < 128) {
-    const unsigned __int128 quotient = scaled >> shift;
-    const unsigned __int128 remainder = scaled - (quotient << shift);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    rounded = static_cast<std::uint64_t>(quotient);
-    if (remainder > half || (remainder == half && (rounded & 1) != 0)) ++rounded;
-  }
+  const std::uint64_t rounded = suite::scaledToNearest(std::abs(value), decimals);
   // Written backwards: the decimals, the point, the whole part, the sign.
   char digits[48];
   char* const end = digits + sizeof digits;
