@@ -1,6 +1,7 @@
 // The AC response of a netlist by modified nodal analysis, in complex double precision.
 #include "analysis/mna.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -12,16 +13,22 @@ namespace {
 // The drawn circuits stay well within this many unknowns: the solver is dense.
 constexpr int kMaxUnknowns = 40;
 
-// A square system in row-major order with its right-hand side.
+// A square system in row-major order with its right-hand side, on a workspace's storage.
 class Matrix {
  public:
-  explicit Matrix(int n) : n_(n), a_(n * n), b_(n) {}
-  Complex& operator()(int row, int column) { return a_[row * n_ + column]; }
-  Complex& rhs(int row) { return b_[row]; }
+  Matrix(int n, AcCircuit::Workspace& room) : n_(n), room_(room) {
+    room.a.assign(size_t(n) * n, Complex());
+    room.b.assign(n, Complex());
+    room.x.resize(n);
+  }
+  Complex& operator()(int row, int column) { return room_.a[row * n_ + column]; }
+  Complex& rhs(int row) { return room_.b[row]; }
 
   // Gaussian elimination with partial pivoting; the pivot is chosen by |re| + |im|, which
   // orders the candidates as well as the modulus does for this purpose and costs no root.
-  std::vector<Complex> solve(Complex* determinant) {
+  const std::vector<Complex>& solve(Complex* determinant) {
+    std::vector<Complex>& b = room_.b;
+    std::vector<int>& columns = room_.columns;
     Complex det = 1;
     const auto size = [](Complex z) { return std::abs(z.real()) + std::abs(z.imag()); };
     for (int k = 0; k < n_; ++k) {
@@ -31,26 +38,26 @@ class Matrix {
       }
       if (pivot != k) {
         for (int c = k; c < n_; ++c) std::swap((*this)(k, c), (*this)(pivot, c));
-        std::swap(b_[k], b_[pivot]);
+        std::swap(b[k], b[pivot]);
         det = -det;
       }
       det *= (*this)(k, k);
       const Complex inverse = 1.0 / (*this)(k, k);
       // The equations are sparse: only the pivot row's nonzero columns change the rows below.
-      columns_.clear();
+      columns.clear();
       for (int c = k + 1; c < n_; ++c) {
-        if ((*this)(k, c) != Complex()) columns_.push_back(c);
+        if ((*this)(k, c) != Complex()) columns.push_back(c);
       }
       for (int r = k + 1; r < n_; ++r) {
         const Complex factor = (*this)(r, k) * inverse;
         if (factor == Complex()) continue;
-        for (int c : columns_) (*this)(r, c) -= factor * (*this)(k, c);
-        b_[r] -= factor * b_[k];
+        for (int c : columns) (*this)(r, c) -= factor * (*this)(k, c);
+        b[r] -= factor * b[k];
       }
     }
-    std::vector<Complex> x(n_);
+    std::vector<Complex>& x = room_.x;
     for (int r = n_ - 1; r >= 0; --r) {
-      Complex sum = b_[r];
+      Complex sum = b[r];
       for (int c = r + 1; c < n_; ++c) sum -= (*this)(r, c) * x[c];
       x[r] = sum / (*this)(r, r);
     }
@@ -60,9 +67,15 @@ class Matrix {
 
  private:
   int n_;
-  std::vector<Complex> a_, b_;
-  std::vector<int> columns_;
+  AcCircuit::Workspace& room_;
 };
+
+// The angle of the j-th of `points` points on the circle the polynomials are sampled on: half
+// a step off the real axis, so that no point lands on a positive real root.
+double sampleAngle(int j, int points) { return std::numbers::pi * (2 * j + 1) / points; }
+
+// Points 0 .. upperHalf(points) - 1 have angles up to pi; the others are their conjugates.
+int upperHalf(int points) { return (points + 1) / 2; }
 
 // Adds an admittance y between nodes a and b (-1 is ground).
 void stampAdmittance(Matrix& m, int a, int b, Complex y) {
@@ -131,11 +144,34 @@ AcCircuit::AcCircuit(const Netlist& netlist, const PartValues& values,
   for (Source& source : sources_) source.row = row++;
   size_ = row;
   if (size_ > kMaxUnknowns) throw std::invalid_argument("netlist too large for the solver");
+  // c_k = 1/P sum_j S_j e^(-i k angle(j)), whose terms for conjugate points are conjugate:
+  // twice the real part of the upper one's, the point on the negative real axis once.
+  const int points = samplePoints(), half = upperHalf(points);
+  for (int k = 0; k < points; ++k) {
+    for (int j = 0; j < half; ++j) {
+      const double weight = (2 * j + 1 == points ? 1.0 : 2.0) / points;
+      halfTransform_.push_back(std::polar(weight, -k * sampleAngle(j, points)));
+    }
+  }
 }
 
-std::vector<Complex> AcCircuit::solve(const PartValues& values, Complex s,
-                                      Complex* determinant) const {
-  Matrix m(size_);
+int AcCircuit::samplePoints() const {
+  // Every capacitor adds at most one power of s.
+  return static_cast<int>(capacitors_.size()) + 1;
+}
+
+double AcCircuit::radiusOf(const PartValues& values) const {
+  // The geometric means of the resistors and of the capacitors set the radius.
+  if (capacitors_.empty() || conductances_.empty()) return 1;
+  double logR = 0, logC = 0;
+  for (const TwoTerminal& r : conductances_) logR += std::log(std::abs(values[r.part]));
+  for (const TwoTerminal& c : capacitors_) logC += std::log(std::abs(values[c.part]));
+  return std::exp(-logR / conductances_.size() - logC / capacitors_.size());
+}
+
+const std::vector<Complex>& AcCircuit::solve(const PartValues& values, Complex s,
+                                             Complex* determinant, Workspace& room) const {
+  Matrix m(size_, room);
   for (const TwoTerminal& r : conductances_) stampAdmittance(m, r.a, r.b, 1 / values[r.part]);
   for (const TwoTerminal& c : capacitors_) {
     stampAdmittance(m, c.a, c.b, s * values[c.part]);
@@ -169,11 +205,17 @@ std::vector<Complex> AcCircuit::solve(const PartValues& values, Complex s,
 }
 
 Complex AcCircuit::gain(const PartValues& values, double omega) const {
-  return solve(values, Complex(0, omega), nullptr)[output_];
+  Workspace room;
+  return gain(values, omega, room);
+}
+
+Complex AcCircuit::gain(const PartValues& values, double omega, Workspace& room) const {
+  return solve(values, Complex(0, omega), nullptr, room)[output_];
 }
 
 std::vector<Complex> AcCircuit::amplifierOutputs(const PartValues& values, double omega) const {
-  const std::vector<Complex> x = solve(values, Complex(0, omega), nullptr);
+  Workspace room;
+  const std::vector<Complex>& x = solve(values, Complex(0, omega), nullptr, room);
   std::vector<Complex> levels;
   for (const Source& a : sources_) levels.push_back(a.output >= 0 ? x[a.output] : 0);
   levels.push_back(x[output_]);
@@ -189,24 +231,17 @@ bool AcCircuit::fixedGains() const {
 
 RationalResponse AcCircuit::rational(const PartValues& values) const {
   if (!fixedGains()) throw std::logic_error("a rational response needs fixed-gain op-amps");
-  // Every capacitor adds at most one power of s.
-  const int points = static_cast<int>(capacitors_.size()) + 1;
-  // The geometric means of the resistors and of the capacitors set the radius.
-  double logR = 0, logC = 0;
-  for (const TwoTerminal& r : conductances_) logR += std::log(std::abs(values[r.part]));
-  for (const TwoTerminal& c : capacitors_) logC += std::log(std::abs(values[c.part]));
+  const int points = samplePoints();
   RationalResponse response;
-  if (!capacitors_.empty() && !conductances_.empty()) {
-    response.radius = std::exp(-logR / conductances_.size() - logC / capacitors_.size());
-  }
+  response.radius = radiusOf(values);
   const size_t outputs = sources_.size() + 1;
   std::vector<Complex> denominatorSamples(points);
   std::vector<std::vector<Complex>> numeratorSamples(outputs, std::vector<Complex>(points));
-  // Half a step off the real axis, so that no point lands on a real root.
-  const auto angle = [&](int j) { return std::numbers::pi * (2 * j + 1) / points; };
+  Workspace room;
   for (int j = 0; j < points; ++j) {
     Complex det;
-    const std::vector<Complex> x = solve(values, std::polar(response.radius, angle(j)), &det);
+    const std::vector<Complex>& x =
+        solve(values, std::polar(response.radius, sampleAngle(j, points)), &det, room);
     denominatorSamples[j] = det;
     for (size_t k = 0; k < sources_.size(); ++k) {
       numeratorSamples[k][j] = (sources_[k].output >= 0 ? x[sources_[k].output] : 0.0) * det;
@@ -228,6 +263,58 @@ RationalResponse AcCircuit::rational(const PartValues& values) const {
   response.denominator = coefficients(denominatorSamples);
   for (const auto& samples : numeratorSamples) response.numerators.push_back(coefficients(samples));
   return response;
+}
+
+void AcCircuit::levelPolynomials(const PartValues& values, double radius, Workspace& room,
+                                 LevelPolynomials& polynomials) const {
+  if (!fixedGains()) throw std::logic_error("level polynomials need fixed-gain op-amps");
+  const int points = samplePoints(), half = upperHalf(points);
+  // The denominator's samples, then the numerator's.
+  room.samples.resize(2 * half);
+  for (int j = 0; j < half; ++j) {
+    Complex det;
+    const Complex x = solve(values, std::polar(radius, sampleAngle(j, points)), &det, room)[output_];
+    room.samples[j] = det;
+    room.samples[half + j] = x * det;
+  }
+  room.coefficients.assign(2 * points, 0.0);
+  double largest = 0;
+  for (int k = 0; k < points; ++k) {
+    for (int j = 0; j < half; ++j) {
+      const Complex turn = halfTransform_[k * half + j];
+      for (int p = 0; p < 2; ++p) {
+        const Complex sample = room.samples[p * half + j];
+        room.coefficients[p * points + k] += sample.real() * turn.real() - sample.imag() * turn.imag();
+      }
+    }
+    largest = std::max(largest, std::abs(room.coefficients[k]));
+  }
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  const double scale = largest > 0 ? std::ldexp(1.0, -exponent) : 1.0;
+  // i^k is 1, i, -1, -i in turn.
+  const auto split = [&](const double* c, std::vector<double>& even, std::vector<double>& odd) {
+    even.resize((points + 1) / 2);
+    odd.resize(points / 2);
+    for (int k = 0; k < points; ++k) {
+      const double turned = (k / 2 % 2 ? -scale : scale) * c[k];
+      (k % 2 ? odd : even)[k / 2] = turned;
+    }
+  };
+  polynomials.radius = radius;
+  split(&room.coefficients[0], polynomials.denominatorEven, polynomials.denominatorOdd);
+  split(&room.coefficients[points], polynomials.numeratorEven, polynomials.numeratorOdd);
+}
+
+double LevelPolynomials::level(double q) const {
+  const auto horner = [q](const std::vector<double>& c) {
+    double value = 0;
+    for (size_t k = c.size(); k-- > 0;) value = value * q + c[k];
+    return value;
+  };
+  const double nEven = horner(numeratorEven), nOdd = horner(numeratorOdd);
+  const double dEven = horner(denominatorEven), dOdd = horner(denominatorOdd);
+  return (nEven * nEven + q * nOdd * nOdd) / (dEven * dEven + q * dOdd * dOdd);
 }
 
 Complex RationalResponse::at(size_t output, double omega) const {

@@ -24,17 +24,39 @@ struct RationalResponse {
   Complex gain(double omega) const { return at(numerators.size() - 1, omega); }
 };
 
+// The squared magnitude of a gain N(u) / D(u) whose polynomials have real coefficients, along
+// the imaginary axis u = i y, y = omega / radius. Each polynomial is kept as its even and odd
+// powers, polynomials in q = y^2 with the powers of i taken in: N(i y) = E(q) + i y O(q), so
+// that |N(i y)|^2 = E(q)^2 + q O(q)^2 costs a handful of real products.
+struct LevelPolynomials {
+  double radius = 1;
+  std::vector<double> numeratorEven, numeratorOdd, denominatorEven, denominatorOdd;
+
+  // |N(i y)|^2 / |D(i y)|^2 at q = y^2.
+  double level(double q) const;
+};
+
 // A netlist prepared for solving: nodes numbered and every part's place in the equations
 // found once. Which parts are open and which are shorts comes from the values it is built
 // with; any values with the same opens and shorts can then be solved, from any thread.
 class AcCircuit {
  public:
+  // Room for the equations, reused from one solution to the next so that solving again
+  // allocates nothing: one for each thread.
+  struct Workspace {
+    std::vector<Complex> a, b, x;
+    std::vector<int> columns;
+    std::vector<Complex> samples;
+    std::vector<double> coefficients;
+  };
+
   // One model for every amplifier, or one each in the order of Netlist::amplifiers.
   AcCircuit(const Netlist& netlist, const PartValues& values,
             const std::vector<OpAmpModel>& models);
 
   // V(out) / V(in) at angular frequency omega (rad/s).
   Complex gain(const PartValues& values, double omega) const;
+  Complex gain(const PartValues& values, double omega, Workspace& room) const;
 
   // The voltage at every amplifier's output, in the order of Netlist::amplifiers, for 1 V at
   // the input; then V(out) last.
@@ -47,6 +69,17 @@ class AcCircuit {
   // circuit's and would cost the coefficients their precision (std::logic_error).
   RationalResponse rational(const PartValues& values) const;
   bool fixedGains() const;
+
+  // The radius of the circle rational() samples these values on.
+  double radiusOf(const PartValues& values) const;
+
+  // V(out) / V(in) alone, for many sets of values: sampled as rational() samples it, on a
+  // circle of the given radius, but only on its upper half, since the circuit is real and the
+  // lower half's points are the conjugates of the upper half's; so the coefficients are real.
+  // They are scaled by a power of two, which leaves the level as it is and keeps the products
+  // of the polynomials' values within range. Fixed gains only, like rational().
+  void levelPolynomials(const PartValues& values, double radius, Workspace& room,
+                        LevelPolynomials& polynomials) const;
 
   int unknowns() const { return size_; }
 
@@ -64,8 +97,10 @@ class AcCircuit {
   };
 
   // The unknowns at complex frequency s, and the determinant of the equations.
-  std::vector<Complex> solve(const PartValues& values, Complex s, Complex* determinant) const;
+  const std::vector<Complex>& solve(const PartValues& values, Complex s, Complex* determinant,
+                                    Workspace& room) const;
   int nodeOf(const std::string& name);
+  int samplePoints() const;
 
   std::map<std::string, int> nodes_;
   std::vector<TwoTerminal> conductances_, capacitors_;
@@ -75,6 +110,9 @@ class AcCircuit {
   int input_ = -1;
   int output_ = -1;
   int size_ = 0;
+  // The discrete Fourier transform from the upper half circle's samples to the real
+  // coefficients: [power][point], each point's weight in.
+  std::vector<Complex> halfTransform_;
 };
 
 }  // namespace analysis

@@ -81,6 +81,40 @@ TEST(AcCircuit, AmplifierOutputsEndWithTheOutput) {
   EXPECT_EQ(levels[2], levels[1]);
 }
 
+TEST(AcCircuit, LevelPolynomialsGiveTheSquaredMagnitudeOfTheSolvedGain) {
+  // One, two and three capacitors: two, three (one on the negative real axis) and four points.
+  const Netlist rc = {{R("R", "in", "out"), C("C", "out", "0")}, {}};
+  const Netlist sallenKey = {{R("R1", "in", "a"), R("R2", "a", "p"), C("C1", "a", "out"),
+                              C("C2", "p", "0")},
+                             {{"out", "p", "out"}}};
+  const Netlist twinT = {{R("R1", "in", "a"), R("R2", "a", "p"), C("C3", "a", "0"),
+                          C("C1", "in", "b"), C("C2", "b", "p"), R("R3", "b", "0")},
+                         {{"out", "p", "out"}}};
+  const struct {
+    const Netlist* netlist;
+    PartValues values;
+  } cases[] = {{&rc, {1e3, 1e-6}},
+               {&sallenKey, {10e3, 22e3, 20e-9, 1e-9}},
+               {&twinT, {10e3, 10e3, 20e-9, 10e-9, 10e-9, 5e3}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.netlist->parts.size());
+    const AcCircuit circuit(*c.netlist, c.values, {OpAmpModel::ideal()});
+    AcCircuit::Workspace room;
+    LevelPolynomials polynomials;
+    // About the values' own radius and off it, as the Monte Carlo runs sample their builds.
+    for (double off : {1.0, 1.3, 0.7}) {
+      const double radius = circuit.radiusOf(c.values) * off;
+      circuit.levelPolynomials(c.values, radius, room, polynomials);
+      // 1e4 rad/s is the twin-T's notch: its level there stays deep.
+      for (double w : {10.0, 3e3, 1e4, 4e4, 1e6}) {
+        const double want = std::norm(circuit.gain(c.values, w));
+        const double y = w / radius;
+        EXPECT_NEAR(polynomials.level(y * y), want, 1e-11 * want + 1e-24) << w << " off " << off;
+      }
+    }
+  }
+}
+
 TEST(AcCircuit, RefusesMismatchedValuesAndModels) {
   EXPECT_THROW(AcCircuit(kInverting, {1, 2}, {OpAmpModel::ideal()}), std::invalid_argument);
   EXPECT_THROW(AcCircuit(kInverting, {1, 2, 3}, {}), std::invalid_argument);

@@ -27,23 +27,16 @@ double unitInterval(std::uint64_t bits) {
   return (static_cast<double>(bits >> 11) + 0.5) * 0x1p-53;
 }
 
-// A stage ready for many runs: its equations laid out once.
+// A stage ready for many runs: its equations laid out once, and where its polynomials are
+// sampled and evaluated.
 struct PreparedStage {
   AcCircuit circuit;
   const PartValues* nominal;
   const std::vector<double>* tolerances;
+  // The nominal values' radius serves every run: the runs' time constants lie close by.
+  double radius;
+  std::vector<double> ySquared;  // (omega / radius)^2 at each frequency
 };
-
-void stageGains(const PreparedStage& stage, const PartValues& values,
-                const std::vector<double>& omegas, std::vector<Complex>& gains) {
-  gains.resize(omegas.size());
-  if (stage.circuit.fixedGains()) {
-    const RationalResponse response = stage.circuit.rational(values);
-    for (size_t i = 0; i < omegas.size(); ++i) gains[i] = response.gain(omegas[i]);
-  } else {
-    for (size_t i = 0; i < omegas.size(); ++i) gains[i] = stage.circuit.gain(values, omegas[i]);
-  }
-}
 
 // Everything a run needs that no other run shares.
 class Runner {
@@ -54,17 +47,15 @@ class Runner {
         stages_(stages),
         omegas_(omegas),
         values_(stages.size()),
-        gains_(stages.size()) {
+        levels_(stages.size()) {
     for (size_t i = 0; i < omegas.size(); ++i) {
-      if (input.judged.empty() || input.judged[i]) {
-        judged_.push_back(i);
-        judgedOmegas_.push_back(omegas[i]);
-      }
+      every_.push_back(i);
+      if (input.judged.empty() || input.judged[i]) judged_.push_back(i);
     }
   }
 
-  // The run's values, its stages' gains and the cascade.
-  const std::vector<Complex>& run(int run) {
+  // The run's values, its stages' levels and the cascade's.
+  const std::vector<double>& run(int run) {
     for (size_t s = 0; s < stages_.size(); ++s) {
       values_[s] = *stages_[s].nominal;
       const auto& tolerances = *stages_[s].tolerances;
@@ -73,11 +64,11 @@ class Runner {
         values_[s][p] *=
             partFactor(input_.seed, run, {int(s), int(p)}, tolerances[p], input_.distribution);
       }
-      stageGains(stages_[s], values_[s], omegas_, gains_[s]);
+      stageLevels(stages_[s], values_[s], every_, levels_[s]);
     }
     cascade_.assign(omegas_.size(), 1.0);
-    for (const auto& gains : gains_) {
-      for (size_t i = 0; i < gains.size(); ++i) cascade_[i] *= gains[i];
+    for (const auto& levels : levels_) {
+      for (size_t i = 0; i < levels.size(); ++i) cascade_[i] *= levels[i];
     }
     return cascade_;
   }
@@ -88,16 +79,16 @@ class Runner {
     const double varied = values[part.part];
     values[part.part] = (*stages_[part.stage].nominal)[part.part];
     // Only where the judge looks: elsewhere the run's own cascade stands.
-    stageGains(stages_[part.stage], values, judgedOmegas_, exactStage_);
+    stageLevels(stages_[part.stage], values, judged_, exactStage_);
     values[part.part] = varied;
     changed_ = cascade_;
     for (size_t k = 0; k < judged_.size(); ++k) {
       // In the order run() multiplies, so that the product is the same to the bit.
-      Complex gain = 1.0;
-      for (size_t s = 0; s < gains_.size(); ++s) {
-        gain *= int(s) == part.stage ? exactStage_[k] : gains_[s][judged_[k]];
+      double level = 1;
+      for (size_t s = 0; s < levels_.size(); ++s) {
+        level *= int(s) == part.stage ? exactStage_[k] : levels_[s][judged_[k]];
       }
-      changed_[judged_[k]] = gain;
+      changed_[judged_[k]] = level;
     }
     return input_.judge(changed_);
   }
@@ -107,14 +98,30 @@ class Runner {
   }
 
  private:
+  // The stage's squared magnitude at the frequencies `at`: from its polynomials when its
+  // op-amps have fixed gains, else solved at each.
+  void stageLevels(const PreparedStage& stage, const PartValues& values,
+                   const std::vector<size_t>& at, std::vector<double>& levels) {
+    levels.resize(at.size());
+    if (stage.circuit.fixedGains()) {
+      stage.circuit.levelPolynomials(values, stage.radius, room_, polynomials_);
+      for (size_t k = 0; k < at.size(); ++k) levels[k] = polynomials_.level(stage.ySquared[at[k]]);
+    } else {
+      for (size_t k = 0; k < at.size(); ++k) {
+        levels[k] = std::norm(stage.circuit.gain(values, omegas_[at[k]], room_));
+      }
+    }
+  }
+
   const MonteCarloInput& input_;
   const std::vector<PreparedStage>& stages_;
   const std::vector<double>& omegas_;
   std::vector<PartValues> values_;
-  std::vector<size_t> judged_;
-  std::vector<double> judgedOmegas_;
-  std::vector<std::vector<Complex>> gains_;
-  std::vector<Complex> cascade_, exactStage_, changed_;
+  std::vector<size_t> every_, judged_;
+  std::vector<std::vector<double>> levels_;
+  std::vector<double> cascade_, exactStage_, changed_;
+  AcCircuit::Workspace room_;
+  LevelPolynomials polynomials_;
 };
 
 std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
@@ -170,11 +177,15 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   std::vector<PreparedStage> stages;
   for (size_t s = 0; s < input.stages.size(); ++s) {
     const Stage& stage = input.stages[s];
-    stages.push_back({AcCircuit(*stage.netlist, stage.values, input.models), &stage.values,
-                      &input.tolerances[s]});
+    AcCircuit circuit(*stage.netlist, stage.values, input.models);
+    const double radius = circuit.radiusOf(stage.values);
+    stages.push_back({std::move(circuit), &stage.values, &input.tolerances[s], radius, {}});
   }
   std::vector<double> omegas;
   for (double f : input.hertz) omegas.push_back(kTwoPi * f);
+  for (PreparedStage& stage : stages) {
+    for (double omega : omegas) stage.ySquared.push_back(omega / stage.radius * (omega / stage.radius));
+  }
   const std::vector<PartIndex> parts =
       input.rankParts ? tolerancedParts(input) : std::vector<PartIndex>{};
   const int runs = std::max(input.runs, 0);
@@ -192,11 +203,11 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
     const int begin = int(long(runs) * thread / threads),
               end = int(long(runs) * (thread + 1) / threads);
     for (int r = begin; r < end; ++r) {
-      const std::vector<Complex>& gains = runner.run(r);
-      measures[r] = input.judge(gains);
+      const std::vector<double>& cascade = runner.run(r);
+      measures[r] = input.judge(cascade);
       if (input.envelope) {
         for (size_t i = 0; i < frequencies; ++i) {
-          levels[size_t(r) * frequencies + i] = static_cast<float>(decibels(gains[i]));
+          levels[size_t(r) * frequencies + i] = static_cast<float>(10 * std::log10(cascade[i]));
         }
       }
       for (size_t k = 0; k < parts.size(); ++k) {

@@ -24,9 +24,9 @@ struct RunMeasures {
   bool meets() const { return marginDb >= 0; }
 };
 
-// Measures a run from the cascade's gain at each of the input's frequencies. Called from many
-// threads at once.
-using Judge = std::function<RunMeasures(const std::vector<Complex>& gains)>;
+// Measures a run from the cascade's level, its squared magnitude |V(out) / V(in)|^2, at each of
+// the input's frequencies. Called from many threads at once.
+using Judge = std::function<RunMeasures(const std::vector<double>& levels)>;
 
 struct MonteCarloInput {
   // The nominal values, each part varied about its own.
@@ -36,7 +36,7 @@ struct MonteCarloInput {
   std::vector<OpAmpModel> models = {OpAmpModel::ideal()};
   std::vector<double> hertz;
   Judge judge;
-  // The frequencies whose gains the judge reads, when it reads only some: the runs with a part
+  // The frequencies whose levels the judge reads, when it reads only some: the runs with a part
   // held exact solve there alone.
   std::vector<bool> judged;
   Distribution distribution = Distribution::Uniform;

@@ -20,10 +20,10 @@ const double kCorner = 1 / (2 * std::numbers::pi * kR * kC);
 // Passes while the gain at the corner frequency (the input's only frequency) stays above
 // -3.0103 dB less `slackDb`, which holds while R C stays below a bound.
 Judge cornerJudge(double slackDb) {
-  return [slackDb](const std::vector<Complex>& gains) {
+  return [slackDb](const std::vector<double>& levels) {
     RunMeasures m;
-    m.deviationDb = std::abs(decibels(gains[0]) + 10 * std::log10(2.0));
-    m.marginDb = slackDb - (-decibels(gains[0]) - 10 * std::log10(2.0));
+    m.deviationDb = std::abs(10 * std::log10(levels[0]) + 10 * std::log10(2.0));
+    m.marginDb = slackDb - (-10 * std::log10(levels[0]) - 10 * std::log10(2.0));
     return m;
   };
 }
@@ -148,10 +148,10 @@ TEST(MonteCarlo, ExactPartsMeetEveryTimeAndLoosePartsRarely) {
 TEST(MonteCarlo, TheSameFiguresOnAnyNumberOfThreads) {
   MonteCarloInput input = lowPassInput(0.05, 0.05, 0.1);
   input.hertz = logGrid(kCorner / 10, kCorner * 10, 21);
-  input.judge = [](const std::vector<Complex>& gains) {
+  input.judge = [](const std::vector<double>& levels) {
     RunMeasures m;
-    m.deviationDb = std::abs(decibels(gains[10]) + 3.0103);
-    m.attenuationDb = -decibels(gains[20]);
+    m.deviationDb = std::abs(10 * std::log10(levels[10]) + 3.0103);
+    m.attenuationDb = -10 * std::log10(levels[20]);
     m.marginDb = 0.1 - m.deviationDb;
     return m;
   };
@@ -195,9 +195,9 @@ TEST(MonteCarlo, APartHeldExactAsIfItHadNoTolerance) {
   // At the sixth frequency the two nominal stages lose this much.
   const double x = input.hertz[5] / kCorner;
   const double nominalDb = -10 * std::log10(1 + x * x) - 10 * std::log10(1 + 4 * x * x);
-  input.judge = [nominalDb](const std::vector<Complex>& gains) {
+  input.judge = [nominalDb](const std::vector<double>& levels) {
     RunMeasures m;
-    m.deviationDb = std::abs(decibels(gains[5]) - nominalDb);
+    m.deviationDb = std::abs(10 * std::log10(levels[5]) - nominalDb);
     m.marginDb = 0.05 - m.deviationDb;
     return m;
   };

@@ -233,16 +233,23 @@ std::string engineering(double value) {
 }
 
 MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
+  std::vector<double> levels;
+  levels.reserve(built.size());
+  for (const Complex& g : built) levels.push_back(std::norm(g));
+  return checkLevels(e, levels);
+}
+
+MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
   // On squared magnitudes and their ratios, with one logarithm for each figure: the Monte
   // Carlo runs check thousands of responses.
   MaskCheck c;
   double peak = 0;
-  for (const Complex& g : built) peak = std::max(peak, std::norm(g));
+  for (double level : levels) peak = std::max(peak, level);
   double highest = 0, lowest = 0, weakest = 0, strongest = 0;
   size_t highAt = 0, lowAt = 0, weakAt = 0, strongAt = 0;
   bool inPassband = false, inStopband = false;
-  for (size_t i = 0; i < built.size(); ++i) {
-    const double level = std::norm(built[i]);
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const double level = levels[i];
     if (e.passband[i]) {
       const double ratio = level / std::norm(e.ideal[i]);
       if (!inPassband || ratio > highest) std::tie(highest, highAt) = std::pair(ratio, i);

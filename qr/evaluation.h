@@ -98,6 +98,8 @@ struct MaskCheck {
 
 // `built` at the evaluation's frequencies against its ideal, bands and mask.
 MaskCheck checkMask(const Evaluation& evaluation, const std::vector<Complex>& built);
+// The same from the squared magnitude of `built` at each frequency.
+MaskCheck checkLevels(const Evaluation& evaluation, const std::vector<double>& levels);
 
 // The frequencies checkMask's verdict and margin depend on.
 std::vector<bool> judgedFrequencies(const Evaluation& evaluation);
