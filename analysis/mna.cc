@@ -20,6 +20,7 @@ class Matrix {
     room.a.assign(size_t(n) * n, Complex());
     room.b.assign(n, Complex());
     room.x.resize(n);
+    room.pivots.resize(n);
   }
   Complex& operator()(int row, int column) { return room_.a[row * n_ + column]; }
   Complex& rhs(int row) { return room_.b[row]; }
@@ -36,8 +37,10 @@ class Matrix {
       for (int r = k + 1; r < n_; ++r) {
         if (size((*this)(r, k)) > size((*this)(pivot, k))) pivot = r;
       }
+      // The whole row, with the multipliers kept left of the diagonal.
+      room_.pivots[k] = pivot;
       if (pivot != k) {
-        for (int c = k; c < n_; ++c) std::swap((*this)(k, c), (*this)(pivot, c));
+        for (int c = 0; c < n_; ++c) std::swap((*this)(k, c), (*this)(pivot, c));
         std::swap(b[k], b[pivot]);
         det = -det;
       }
@@ -50,6 +53,7 @@ class Matrix {
       }
       for (int r = k + 1; r < n_; ++r) {
         const Complex factor = (*this)(r, k) * inverse;
+        (*this)(r, k) = factor;
         if (factor == Complex()) continue;
         for (int c : columns) (*this)(r, c) -= factor * (*this)(k, c);
         b[r] -= factor * b[k];
@@ -69,6 +73,23 @@ class Matrix {
   int n_;
   AcCircuit::Workspace& room_;
 };
+
+// Solves the equations that Matrix::solve factored in `room` again, for the right-hand side y
+// (n values), in place.
+void solveFactored(const AcCircuit::Workspace& room, int n, Complex* y) {
+  const auto at = [&](int row, int column) { return room.a[row * n + column]; };
+  // The multipliers were swapped with their rows at every later step: all swaps first.
+  for (int k = 0; k < n; ++k) std::swap(y[k], y[room.pivots[k]]);
+  for (int k = 0; k < n; ++k) {
+    if (y[k] == Complex()) continue;
+    for (int r = k + 1; r < n; ++r) y[r] -= at(r, k) * y[k];
+  }
+  for (int r = n - 1; r >= 0; --r) {
+    Complex sum = y[r];
+    for (int c = r + 1; c < n; ++c) sum -= at(r, c) * y[c];
+    y[r] = sum / at(r, r);
+  }
+}
 
 // The angle of the j-th of `points` points on the circle the polynomials are sampled on: half
 // a step off the real axis, so that no point lands on a positive real root.
@@ -120,14 +141,15 @@ AcCircuit::AcCircuit(const Netlist& netlist, const PartValues& values,
     const Part& part = netlist.parts[i];
     const double value = values[i];
     const int a = nodeOf(part.from), b = nodeOf(part.to);
+    places_.push_back({static_cast<int>(i), -2, -2});
+    capacitor_.push_back(part.kind == PartKind::Capacitor);
     if (isOpen(value)) continue;
     if (isShort(part.kind, value)) {
       wireNodes.push_back({a, b});
-    } else if (part.kind == PartKind::Resistor) {
-      conductances_.push_back({static_cast<int>(i), a, b});
-    } else {
-      capacitors_.push_back({static_cast<int>(i), a, b});
+      continue;
     }
+    places_.back() = {static_cast<int>(i), a, b};
+    (part.kind == PartKind::Resistor ? conductances_ : capacitors_).push_back(places_.back());
   }
   for (size_t i = 0; i < netlist.amplifiers.size(); ++i) {
     const Amplifier& amp = netlist.amplifiers[i];
@@ -153,6 +175,11 @@ AcCircuit::AcCircuit(const Netlist& netlist, const PartValues& values,
       halfTransform_.push_back(std::polar(weight, -k * sampleAngle(j, points)));
     }
   }
+}
+
+const AcCircuit::TwoTerminal& AcCircuit::placeOf(int part) const {
+  if (places_.at(part).a == -2) throw std::invalid_argument("an open or a short has no stamp");
+  return places_[part];
 }
 
 int AcCircuit::samplePoints() const {
@@ -267,24 +294,84 @@ RationalResponse AcCircuit::rational(const PartValues& values) const {
 
 void AcCircuit::levelPolynomials(const PartValues& values, double radius, Workspace& room,
                                  LevelPolynomials& polynomials) const {
+  std::vector<LevelPolynomials> none;
+  levelPolynomials(values, radius, {}, room, polynomials, none);
+}
+
+void AcCircuit::levelPolynomials(const PartValues& values, double radius,
+                                 const std::vector<PartChange>& changes, Workspace& room,
+                                 LevelPolynomials& polynomials,
+                                 std::vector<LevelPolynomials>& changed) const {
   if (!fixedGains()) throw std::logic_error("level polynomials need fixed-gain op-amps");
   const int points = samplePoints(), half = upperHalf(points);
-  // The denominator's samples, then the numerator's.
-  room.samples.resize(2 * half);
-  for (int j = 0; j < half; ++j) {
-    Complex det;
-    const Complex x = solve(values, std::polar(radius, sampleAngle(j, points)), &det, room)[output_];
-    room.samples[j] = det;
-    room.samples[half + j] = x * det;
+  // The columns of the inverse at the changed parts' nodes.
+  room.columnOf.assign(size_, -1);
+  int columns = 0;
+  for (const PartChange& change : changes) {
+    const TwoTerminal& place = placeOf(change.part);
+    for (int node : {place.a, place.b}) {
+      if (node >= 0 && room.columnOf[node] < 0) room.columnOf[node] = columns++;
+    }
   }
+  room.inverse.resize(size_t(columns) * size_);
+  // For each response, the denominator's samples, then the numerator's: the values' first,
+  // then each change's.
+  room.samples.resize((changes.size() + 1) * 2 * half);
+  const auto samples = [&](size_t response) { return &room.samples[response * 2 * half]; };
+  for (int j = 0; j < half; ++j) {
+    const Complex s = std::polar(radius, sampleAngle(j, points));
+    Complex det;
+    const std::vector<Complex>& x = solve(values, s, &det, room);
+    samples(0)[j] = det;
+    samples(0)[half + j] = x[output_] * det;
+    std::fill(room.inverse.begin(), room.inverse.end(), Complex());
+    for (int node = 0; node < size_; ++node) {
+      const int column = room.columnOf[node];
+      if (column < 0) continue;
+      Complex* y = &room.inverse[size_t(column) * size_];
+      y[node] = 1;
+      solveFactored(room, size_, y);
+    }
+    for (size_t c = 0; c < changes.size(); ++c) {
+      // A part's stamp is y u u^T with u = e(a) - e(b): the determinant grows by the factor
+      // 1 + d w, w = u^T A^-1 u (the matrix determinant lemma), and the output by
+      // -d (u^T x) (A^-1 u)[out] / (1 + d w) (Sherman and Morrison's formula).
+      const TwoTerminal& place = placeOf(changes[c].part);
+      Complex w, t, v;
+      for (auto [node, sign] : {std::pair(place.a, 1.0), std::pair(place.b, -1.0)}) {
+        if (node < 0) continue;
+        const Complex* y = &room.inverse[size_t(room.columnOf[node]) * size_];
+        if (place.a >= 0) w += sign * y[place.a];
+        if (place.b >= 0) w -= sign * y[place.b];
+        t += sign * x[node];
+        v += sign * y[output_];
+      }
+      const double now = values[place.part], other = changes[c].value;
+      const Complex d = isCapacitor(place.part) ? s * (other - now) : Complex(1 / other - 1 / now);
+      const Complex grown = 1.0 + d * w;
+      samples(c + 1)[j] = det * grown;
+      samples(c + 1)[half + j] = det * (x[output_] * grown - d * t * v);
+    }
+  }
+  polynomialsOf(samples(0), radius, room, polynomials);
+  changed.resize(changes.size());
+  for (size_t c = 0; c < changes.size(); ++c) {
+    polynomialsOf(samples(c + 1), radius, room, changed[c]);
+  }
+}
+
+void AcCircuit::polynomialsOf(const Complex* samples, double radius, Workspace& room,
+                              LevelPolynomials& polynomials) const {
+  const int points = samplePoints(), half = upperHalf(points);
   room.coefficients.assign(2 * points, 0.0);
   double largest = 0;
   for (int k = 0; k < points; ++k) {
     for (int j = 0; j < half; ++j) {
       const Complex turn = halfTransform_[k * half + j];
       for (int p = 0; p < 2; ++p) {
-        const Complex sample = room.samples[p * half + j];
-        room.coefficients[p * points + k] += sample.real() * turn.real() - sample.imag() * turn.imag();
+        const Complex sample = samples[p * half + j];
+        room.coefficients[p * points + k] +=
+            sample.real() * turn.real() - sample.imag() * turn.imag();
       }
     }
     largest = std::max(largest, std::abs(room.coefficients[k]));

@@ -45,9 +45,16 @@ class AcCircuit {
   // allocates nothing: one for each thread.
   struct Workspace {
     std::vector<Complex> a, b, x;
-    std::vector<int> columns;
-    std::vector<Complex> samples;
+    std::vector<int> columns, pivots;
+    std::vector<int> columnOf;
+    std::vector<Complex> inverse, samples;
     std::vector<double> coefficients;
+  };
+
+  // One part at another value.
+  struct PartChange {
+    int part;
+    double value;
   };
 
   // One model for every amplifier, or one each in the order of Netlist::amplifiers.
@@ -80,6 +87,13 @@ class AcCircuit {
   // of the polynomials' values within range. Fixed gains only, like rational().
   void levelPolynomials(const PartValues& values, double radius, Workspace& room,
                         LevelPolynomials& polynomials) const;
+  // The same, and for each change the polynomials of `values` with that part alone changed.
+  // A part's stamp is of rank one, so the equations factored once at each point serve every
+  // change without solving again. Each changed part must be neither open nor a short.
+  void levelPolynomials(const PartValues& values, double radius,
+                        const std::vector<PartChange>& changes, Workspace& room,
+                        LevelPolynomials& polynomials,
+                        std::vector<LevelPolynomials>& changed) const;
 
   int unknowns() const { return size_; }
 
@@ -101,9 +115,17 @@ class AcCircuit {
                                     Workspace& room) const;
   int nodeOf(const std::string& name);
   int samplePoints() const;
+  // From the samples of the denominator, then the numerator, on the upper half circle.
+  void polynomialsOf(const Complex* samples, double radius, Workspace& room,
+                     LevelPolynomials& polynomials) const;
+  const TwoTerminal& placeOf(int part) const;
+  bool isCapacitor(int part) const { return capacitor_[part]; }
 
   std::map<std::string, int> nodes_;
   std::vector<TwoTerminal> conductances_, capacitors_;
+  // [part]: its nodes, a of -2 for an open or a short; whether it is a capacitor.
+  std::vector<TwoTerminal> places_;
+  std::vector<bool> capacitor_;
   std::vector<Branch> wires_;
   std::vector<Source> sources_;
   int inputRow_ = 0;

@@ -47,15 +47,28 @@ class Runner {
         stages_(stages),
         omegas_(omegas),
         values_(stages.size()),
-        levels_(stages.size()) {
+        levels_(stages.size()),
+        toNominal_(stages.size()),
+        changeOf_(stages.size()),
+        changed_(stages.size()) {
     for (size_t i = 0; i < omegas.size(); ++i) {
       every_.push_back(i);
       if (input.judged.empty() || input.judged[i]) judged_.push_back(i);
     }
+    for (size_t s = 0; s < stages.size(); ++s) {
+      const auto& tolerances = *stages[s].tolerances;
+      changeOf_[s].assign(tolerances.size(), -1);
+      for (size_t p = 0; p < tolerances.size(); ++p) {
+        if (tolerances[p] == 0) continue;
+        changeOf_[s][p] = int(toNominal_[s].size());
+        toNominal_[s].push_back({int(p), (*stages[s].nominal)[p]});
+      }
+    }
   }
 
-  // The run's values, its stages' levels and the cascade's.
-  const std::vector<double>& run(int run) {
+  // The run's values, its stages' levels and the cascade's; with `partsExact`, also what
+  // withNominal() needs.
+  const std::vector<double>& run(int run, bool partsExact) {
     for (size_t s = 0; s < stages_.size(); ++s) {
       values_[s] = *stages_[s].nominal;
       const auto& tolerances = *stages_[s].tolerances;
@@ -64,7 +77,15 @@ class Runner {
         values_[s][p] *=
             partFactor(input_.seed, run, {int(s), int(p)}, tolerances[p], input_.distribution);
       }
-      stageLevels(stages_[s], values_[s], every_, levels_[s]);
+      const PreparedStage& stage = stages_[s];
+      if (stage.circuit.fixedGains()) {
+        stage.circuit.levelPolynomials(values_[s], stage.radius,
+                                       partsExact ? toNominal_[s] : kNoChanges, room_, own_,
+                                       changed_[s]);
+        levelsOf(stage, own_, every_, levels_[s]);
+      } else {
+        solvedLevels(stage, values_[s], every_, levels_[s]);
+      }
     }
     cascade_.assign(omegas_.size(), 1.0);
     for (const auto& levels : levels_) {
@@ -73,24 +94,30 @@ class Runner {
     return cascade_;
   }
 
-  // After run(): the measures of the same run with one part at its nominal value.
+  // After run(r, true): the measures of the same run with one part at its nominal value.
   RunMeasures withNominal(PartIndex part) {
-    PartValues& values = values_[part.stage];
-    const double varied = values[part.part];
-    values[part.part] = (*stages_[part.stage].nominal)[part.part];
+    const PreparedStage& stage = stages_[part.stage];
     // Only where the judge looks: elsewhere the run's own cascade stands.
-    stageLevels(stages_[part.stage], values, judged_, exactStage_);
-    values[part.part] = varied;
-    changed_ = cascade_;
+    if (stage.circuit.fixedGains()) {
+      levelsOf(stage, changed_[part.stage][changeOf_[part.stage][part.part]], judged_,
+               exactStage_);
+    } else {
+      PartValues& values = values_[part.stage];
+      const double varied = values[part.part];
+      values[part.part] = (*stage.nominal)[part.part];
+      solvedLevels(stage, values, judged_, exactStage_);
+      values[part.part] = varied;
+    }
+    changedCascade_ = cascade_;
     for (size_t k = 0; k < judged_.size(); ++k) {
-      // In the order run() multiplies, so that the product is the same to the bit.
+      // In the order run() multiplies.
       double level = 1;
       for (size_t s = 0; s < levels_.size(); ++s) {
         level *= int(s) == part.stage ? exactStage_[k] : levels_[s][judged_[k]];
       }
-      changed_[judged_[k]] = level;
+      changedCascade_[judged_[k]] = level;
     }
-    return input_.judge(changed_);
+    return input_.judge(changedCascade_);
   }
 
   double change(PartIndex part) const {
@@ -98,18 +125,20 @@ class Runner {
   }
 
  private:
-  // The stage's squared magnitude at the frequencies `at`: from its polynomials when its
-  // op-amps have fixed gains, else solved at each.
-  void stageLevels(const PreparedStage& stage, const PartValues& values,
-                   const std::vector<size_t>& at, std::vector<double>& levels) {
+  inline static const std::vector<AcCircuit::PartChange> kNoChanges;
+
+  // The stage's squared magnitude at the frequencies `at`.
+  static void levelsOf(const PreparedStage& stage, const LevelPolynomials& polynomials,
+                       const std::vector<size_t>& at, std::vector<double>& levels) {
     levels.resize(at.size());
-    if (stage.circuit.fixedGains()) {
-      stage.circuit.levelPolynomials(values, stage.radius, room_, polynomials_);
-      for (size_t k = 0; k < at.size(); ++k) levels[k] = polynomials_.level(stage.ySquared[at[k]]);
-    } else {
-      for (size_t k = 0; k < at.size(); ++k) {
-        levels[k] = std::norm(stage.circuit.gain(values, omegas_[at[k]], room_));
-      }
+    for (size_t k = 0; k < at.size(); ++k) levels[k] = polynomials.level(stage.ySquared[at[k]]);
+  }
+  // The same solved at each frequency, for op-amps whose gain varies with it.
+  void solvedLevels(const PreparedStage& stage, const PartValues& values,
+                    const std::vector<size_t>& at, std::vector<double>& levels) {
+    levels.resize(at.size());
+    for (size_t k = 0; k < at.size(); ++k) {
+      levels[k] = std::norm(stage.circuit.gain(values, omegas_[at[k]], room_));
     }
   }
 
@@ -119,9 +148,14 @@ class Runner {
   std::vector<PartValues> values_;
   std::vector<size_t> every_, judged_;
   std::vector<std::vector<double>> levels_;
-  std::vector<double> cascade_, exactStage_, changed_;
+  // Per stage: each toleranced part back at its nominal value, and [part] its place there.
+  std::vector<std::vector<AcCircuit::PartChange>> toNominal_;
+  std::vector<std::vector<int>> changeOf_;
+  // Per stage: the polynomials with each of those parts nominal.
+  std::vector<std::vector<LevelPolynomials>> changed_;
+  std::vector<double> cascade_, exactStage_, changedCascade_;
   AcCircuit::Workspace room_;
-  LevelPolynomials polynomials_;
+  LevelPolynomials own_;
 };
 
 std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
@@ -203,7 +237,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
     const int begin = int(long(runs) * thread / threads),
               end = int(long(runs) * (thread + 1) / threads);
     for (int r = begin; r < end; ++r) {
-      const std::vector<double>& cascade = runner.run(r);
+      const std::vector<double>& cascade = runner.run(r, !parts.empty());
       measures[r] = input.judge(cascade);
       if (input.envelope) {
         for (size_t i = 0; i < frequencies; ++i) {
@@ -253,7 +287,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   Runner runner(input, stages, omegas);
   for (size_t w = 0; w < worst; ++w) {
     WorstRun run{order[w], measures[order[w]], {}};
-    runner.run(run.run);
+    runner.run(run.run, true);
     for (const PartIndex& part : allParts) {
       const double gain = runner.withNominal(part).marginDb - run.measures.marginDb;
       if (gain > 0) run.culprits.push_back({part, runner.change(part), gain});
