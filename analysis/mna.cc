@@ -393,15 +393,26 @@ void AcCircuit::polynomialsOf(const Complex* samples, double radius, Workspace& 
   split(&room.coefficients[points], polynomials.numeratorEven, polynomials.numeratorOdd);
 }
 
-double LevelPolynomials::level(double q) const {
+namespace {
+
+inline double levelAt(const LevelPolynomials& p, double q) {
   const auto horner = [q](const std::vector<double>& c) {
     double value = 0;
     for (size_t k = c.size(); k-- > 0;) value = value * q + c[k];
     return value;
   };
-  const double nEven = horner(numeratorEven), nOdd = horner(numeratorOdd);
-  const double dEven = horner(denominatorEven), dOdd = horner(denominatorOdd);
+  const double nEven = horner(p.numeratorEven), nOdd = horner(p.numeratorOdd);
+  const double dEven = horner(p.denominatorEven), dOdd = horner(p.denominatorOdd);
   return (nEven * nEven + q * nOdd * nOdd) / (dEven * dEven + q * dOdd * dOdd);
+}
+
+}  // namespace
+
+double LevelPolynomials::level(double q) const { return levelAt(*this, q); }
+
+void LevelPolynomials::levels(const std::vector<double>& qs, std::vector<double>& out) const {
+  out.resize(qs.size());
+  for (size_t k = 0; k < qs.size(); ++k) out[k] = levelAt(*this, qs[k]);
 }
 
 Complex RationalResponse::at(size_t output, double omega) const {

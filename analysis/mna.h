@@ -32,8 +32,9 @@ struct LevelPolynomials {
   double radius = 1;
   std::vector<double> numeratorEven, numeratorOdd, denominatorEven, denominatorOdd;
 
-  // |N(i y)|^2 / |D(i y)|^2 at q = y^2.
+  // |N(i y)|^2 / |D(i y)|^2 at q = y^2; at each of qs.
   double level(double q) const;
+  void levels(const std::vector<double>& qs, std::vector<double>& out) const;
 };
 
 // A netlist prepared for solving: nodes numbered and every part's place in the equations

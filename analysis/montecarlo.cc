@@ -35,7 +35,8 @@ struct PreparedStage {
   const std::vector<double>* tolerances;
   // The nominal values' radius serves every run: the runs' time constants lie close by.
   double radius;
-  std::vector<double> ySquared;  // (omega / radius)^2 at each frequency
+  // (omega / radius)^2 at each frequency, and at each judged one.
+  std::vector<double> ySquared, judgedYSquared;
 };
 
 // Everything a run needs that no other run shares.
@@ -82,7 +83,7 @@ class Runner {
         stage.circuit.levelPolynomials(values_[s], stage.radius,
                                        partsExact ? toNominal_[s] : kNoChanges, room_, own_,
                                        changed_[s]);
-        levelsOf(stage, own_, every_, levels_[s]);
+        own_.levels(stage.ySquared, levels_[s]);
       } else {
         solvedLevels(stage, values_[s], every_, levels_[s]);
       }
@@ -91,33 +92,18 @@ class Runner {
     for (const auto& levels : levels_) {
       for (size_t i = 0; i < levels.size(); ++i) cascade_[i] *= levels[i];
     }
+    if (partsExact) keepOtherStages();
     return cascade_;
   }
 
   // After run(r, true): the measures of the same run with one part at its nominal value.
-  RunMeasures withNominal(PartIndex part) {
-    const PreparedStage& stage = stages_[part.stage];
-    // Only where the judge looks: elsewhere the run's own cascade stands.
-    if (stage.circuit.fixedGains()) {
-      levelsOf(stage, changed_[part.stage][changeOf_[part.stage][part.part]], judged_,
-               exactStage_);
-    } else {
-      PartValues& values = values_[part.stage];
-      const double varied = values[part.part];
-      values[part.part] = (*stage.nominal)[part.part];
-      solvedLevels(stage, values, judged_, exactStage_);
-      values[part.part] = varied;
-    }
-    changedCascade_ = cascade_;
-    for (size_t k = 0; k < judged_.size(); ++k) {
-      // In the order run() multiplies.
-      double level = 1;
-      for (size_t s = 0; s < levels_.size(); ++s) {
-        level *= int(s) == part.stage ? exactStage_[k] : levels_[s][judged_[k]];
-      }
-      changedCascade_[judged_[k]] = level;
-    }
-    return input_.judge(changedCascade_);
+  RunMeasures withNominal(PartIndex part) { return input_.judge(cascadeWithNominal(part)); }
+
+  // After run(r, true): whether the same run with one part at its nominal value meets the
+  // mask, by the bounds when there are some.
+  bool meetsWithNominal(PartIndex part) {
+    if (!input_.bounds) return withNominal(part).meets();
+    return input_.bounds->admits(cascadeWithNominal(part));
   }
 
   double change(PartIndex part) const {
@@ -127,13 +113,57 @@ class Runner {
  private:
   inline static const std::vector<AcCircuit::PartChange> kNoChanges;
 
-  // The stage's squared magnitude at the frequencies `at`.
-  static void levelsOf(const PreparedStage& stage, const LevelPolynomials& polynomials,
-                       const std::vector<size_t>& at, std::vector<double>& levels) {
-    levels.resize(at.size());
-    for (size_t k = 0; k < at.size(); ++k) levels[k] = polynomials.level(stage.ySquared[at[k]]);
+  // For each stage, the product of the other stages' levels at the judged frequencies.
+  void keepOtherStages() {
+    const size_t stages = levels_.size(), judged = judged_.size();
+    others_.resize(stages);
+    for (auto& others : others_) others.resize(judged);
+    // The stages before each, then those after it.
+    std::vector<double>& before = partial_;
+    before.assign(judged, 1.0);
+    for (size_t s = 0; s < stages; ++s) {
+      for (size_t k = 0; k < judged; ++k) {
+        others_[s][k] = before[k];
+        before[k] *= levels_[s][judged_[k]];
+      }
+    }
+    std::vector<double>& after = partial_;
+    after.assign(judged, 1.0);
+    for (size_t s = stages; s-- > 0;) {
+      for (size_t k = 0; k < judged; ++k) {
+        others_[s][k] *= after[k];
+        after[k] *= levels_[s][judged_[k]];
+      }
+    }
   }
-  // The same solved at each frequency, for op-amps whose gain varies with it.
+
+  // The cascade's level at the judged frequencies with one part at its nominal value.
+  void exactLevels(PartIndex part) {
+    const PreparedStage& stage = stages_[part.stage];
+    if (stage.circuit.fixedGains()) {
+      changed_[part.stage][changeOf_[part.stage][part.part]].levels(stage.judgedYSquared, exact_);
+    } else {
+      PartValues& values = values_[part.stage];
+      const double varied = values[part.part];
+      values[part.part] = (*stage.nominal)[part.part];
+      solvedLevels(stage, values, judged_, exact_);
+      values[part.part] = varied;
+    }
+    const std::vector<double>& others = others_[part.stage];
+    for (size_t k = 0; k < exact_.size(); ++k) exact_[k] *= others[k];
+  }
+
+  // The cascade's level with one part at its nominal value: only where the judge looks, and
+  // elsewhere the run's own.
+  const std::vector<double>& cascadeWithNominal(PartIndex part) {
+    exactLevels(part);
+    changedCascade_ = cascade_;
+    for (size_t k = 0; k < judged_.size(); ++k) changedCascade_[judged_[k]] = exact_[k];
+    return changedCascade_;
+  }
+
+  // The stage's squared magnitude solved at each of the frequencies `at`, for op-amps whose
+  // gain varies with the frequency.
   void solvedLevels(const PreparedStage& stage, const PartValues& values,
                     const std::vector<size_t>& at, std::vector<double>& levels) {
     levels.resize(at.size());
@@ -153,7 +183,9 @@ class Runner {
   std::vector<std::vector<int>> changeOf_;
   // Per stage: the polynomials with each of those parts nominal.
   std::vector<std::vector<LevelPolynomials>> changed_;
-  std::vector<double> cascade_, exactStage_, changedCascade_;
+  // Per stage: the other stages' product at the judged frequencies.
+  std::vector<std::vector<double>> others_;
+  std::vector<double> cascade_, partial_, exact_, changedCascade_;
   AcCircuit::Workspace room_;
   LevelPolynomials own_;
 };
@@ -203,6 +235,15 @@ Interval wilsonInterval(int passed, int runs, double z) {
   return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
+bool LevelBounds::admits(const std::vector<double>& levels) const {
+  const double reference =
+      ofPeak && !levels.empty() ? *std::max_element(levels.begin(), levels.end()) : 1;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (!(levels[i] >= lowest[i] * reference && levels[i] <= highest[i] * reference)) return false;
+  }
+  return true;
+}
+
 double percentileOf(const std::vector<double>& sorted, double p) {
   return sorted.empty() ? 0 : sorted[rankOf(p, sorted.size())];
 }
@@ -218,7 +259,11 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   std::vector<double> omegas;
   for (double f : input.hertz) omegas.push_back(kTwoPi * f);
   for (PreparedStage& stage : stages) {
-    for (double omega : omegas) stage.ySquared.push_back(omega / stage.radius * (omega / stage.radius));
+    for (size_t i = 0; i < omegas.size(); ++i) {
+      const double y = omegas[i] / stage.radius;
+      stage.ySquared.push_back(y * y);
+      if (input.judged.empty() || input.judged[i]) stage.judgedYSquared.push_back(y * y);
+    }
   }
   const std::vector<PartIndex> parts =
       input.rankParts ? tolerancedParts(input) : std::vector<PartIndex>{};
@@ -245,7 +290,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
         }
       }
       for (size_t k = 0; k < parts.size(); ++k) {
-        if (runner.withNominal(parts[k]).meets()) ++exactPasses[thread][k];
+        if (runner.meetsWithNominal(parts[k])) ++exactPasses[thread][k];
       }
     }
   };

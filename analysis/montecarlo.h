@@ -28,6 +28,17 @@ struct RunMeasures {
 // the input's frequencies. Called from many threads at once.
 using Judge = std::function<RunMeasures(const std::vector<double>& levels)>;
 
+// A judge's verdict alone, as bounds on the cascade's level at each frequency: a run meets
+// its mask when lowest[i] <= level[i] / reference <= highest[i] at every frequency, the
+// reference being the run's peak level when `ofPeak`, else 1. Frequencies the judge does not
+// read have the bounds 0 and infinity.
+struct LevelBounds {
+  std::vector<double> lowest, highest;
+  bool ofPeak = false;
+
+  bool admits(const std::vector<double>& levels) const;
+};
+
 struct MonteCarloInput {
   // The nominal values, each part varied about its own.
   std::vector<Stage> stages;
@@ -39,6 +50,9 @@ struct MonteCarloInput {
   // The frequencies whose levels the judge reads, when it reads only some: the runs with a part
   // held exact solve there alone.
   std::vector<bool> judged;
+  // The judge's verdict as bounds, when it has them: the runs with a part held exact, which
+  // count passes and need no measures, are then checked against them.
+  std::optional<LevelBounds> bounds;
   Distribution distribution = Distribution::Uniform;
   std::uint64_t seed = 1;
   int runs = 10000;

@@ -88,6 +88,25 @@ TEST(MonteCarlo, PercentileByNearestRank) {
   EXPECT_EQ(percentileOf(sorted, 99), 10);
 }
 
+TEST(MonteCarlo, BoundsAdmitLevelsWithinThemAboutOneOrThePeak) {
+  const LevelBounds fixed{{0.5, 0, 0.1}, {2, kOpen, 0.2}};
+  LevelBounds ofPeak = fixed;
+  ofPeak.ofPeak = true;
+  const struct {
+    std::vector<double> levels;
+    bool fixed, ofPeak;
+  } cases[] = {{{1, 5, 0.15}, true, false},  // the peak 5 lifts the bounds five times
+               {{0.5, 0.5, 0.2}, true, false},
+               {{0.49, 0, 0.15}, false, false},
+               {{1, 0, 0.21}, false, false},
+               {{6, 9, 1.5}, false, true},
+               {{4, 9, 1.5}, false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fixed.admits(c.levels), c.fixed) << c.levels[0] << " " << c.levels[2];
+    EXPECT_EQ(ofPeak.admits(c.levels), c.ofPeak) << c.levels[0] << " " << c.levels[2];
+  }
+}
+
 TEST(MonteCarlo, YieldAndRankingAgreeWithTheClosedForm) {
   // R uniform within 5 %, C within 1 %: the run meets the judge while R C <= factor R0 C0.
   const double slack = 0.2, factor = allowedFactor(slack);
@@ -118,6 +137,15 @@ TEST(MonteCarlo, YieldAndRankingAgreeWithTheClosedForm) {
   EXPECT_EQ(result.ranking[0].part, (PartIndex{0, 0}));
   within(result.ranking[0].yieldExact, probability(0, 0.01));
   within(result.ranking[1].yieldExact, probability(0.05, 0));
+  // The judge's verdict as a bound on the level gives the same ranking.
+  MonteCarloInput bounded = input;
+  bounded.bounds = LevelBounds{{0.5 * std::pow(10.0, -slack / 10)}, {kOpen}};
+  const MonteCarloResult byBounds = runMonteCarlo(bounded);
+  ASSERT_EQ(byBounds.ranking.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(byBounds.ranking[k].part, result.ranking[k].part);
+    EXPECT_EQ(byBounds.ranking[k].yieldExact, result.ranking[k].yieldExact);
+  }
   // The worst run is the one with the largest R C, and R the part that put it out.
   ASSERT_FALSE(result.worst.empty());
   const WorstRun& worst = result.worst[0];

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <tuple>
 #include <utility>
@@ -291,6 +292,29 @@ MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
     c.marginDb = std::min(c.marginDb, *c.leastAttenuationDb - (*r.attenuation - kMaskSlackDb));
   }
   return c;
+}
+
+analysis::LevelBounds levelBounds(const Evaluation& e) {
+  // checkLevels' verdict with its limits turned into ratios of levels once.
+  const auto ratio = [](double decibels) { return std::pow(10.0, decibels / 10); };
+  analysis::LevelBounds b;
+  b.lowest.assign(e.hertz.size(), 0);
+  b.highest.assign(e.hertz.size(), std::numeric_limits<double>::infinity());
+  if (!e.requirement) {
+    for (size_t i = 0; i < e.hertz.size(); ++i) {
+      if (!e.passband[i]) continue;
+      b.lowest[i] = std::norm(e.ideal[i]) * ratio(-kDefaultToleranceDb);
+      b.highest[i] = std::norm(e.ideal[i]) * ratio(kDefaultToleranceDb);
+    }
+    return b;
+  }
+  const synthesis::Requirement& r = *e.requirement;
+  b.ofPeak = true;
+  for (size_t i = 0; i < e.hertz.size(); ++i) {
+    if (e.passband[i]) b.lowest[i] = ratio(-(r.ripple.value_or(0) + kMaskSlackDb));
+    if (e.stopband[i] && r.attenuation) b.highest[i] = ratio(-(*r.attenuation - kMaskSlackDb));
+  }
+  return b;
 }
 
 std::vector<bool> judgedFrequencies(const Evaluation& e) {

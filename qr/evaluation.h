@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/montecarlo.h"
 #include "analysis/refit.h"
 #include "circuits/design.h"
 #include "common/tfile.h"
@@ -100,6 +101,9 @@ struct MaskCheck {
 MaskCheck checkMask(const Evaluation& evaluation, const std::vector<Complex>& built);
 // The same from the squared magnitude of `built` at each frequency.
 MaskCheck checkLevels(const Evaluation& evaluation, const std::vector<double>& levels);
+
+// checkLevels' verdict as bounds on the levels.
+analysis::LevelBounds levelBounds(const Evaluation& evaluation);
 
 // The frequencies checkMask's verdict and margin depend on.
 std::vector<bool> judgedFrequencies(const Evaluation& evaluation);

@@ -133,6 +133,7 @@ analysis::MonteCarloResult estimateYield(const Evaluation& e, const YieldSetting
   input.models = opAmpModels(e.settings);
   input.hertz = e.hertz;
   input.judged = judgedFrequencies(e);
+  input.bounds = levelBounds(e);
   input.judge = [&e](const std::vector<double>& levels) {
     const MaskCheck check = checkLevels(e, levels);
     return analysis::RunMeasures{std::abs(check.deviationDb), check.leastAttenuationDb,

@@ -129,6 +129,31 @@ TEST(Yield, TightMaskLoosePartsFailMostBuildsLooseMaskExactPartsNone) {
   EXPECT_GT(all.confidence.low, 0.998);
 }
 
+// The bounds the ranking checks its runs against give checkLevels' verdict, for the
+// requirement's mask and for the default one, on responses bent about the built one.
+TEST(Yield, TheBoundsGiveTheMasksVerdict) {
+  for (const auto& requirement :
+       {std::optional(ellipticMask("0.75", "49")), std::optional<synthesis::Requirement>()}) {
+    const Evaluation e =
+        evaluated("elliptic5_lowpass.tfile", circuits::Family::Design2, requirement);
+    const analysis::LevelBounds bounds = levelBounds(e);
+    int meets = 0, fails = 0;
+    for (int k = 0; k < 400; ++k) {
+      // Up to 1.5 dB off, in waves of a different length each time.
+      std::vector<double> levels;
+      for (size_t i = 0; i < e.hertz.size(); ++i) {
+        const double db = 1.5 * k / 400 * std::sin(0.37 * k + 0.01 * (k % 7 + 1) * double(i));
+        levels.push_back(std::norm(e.built[i]) * std::pow(10.0, db / 10));
+      }
+      const bool verdict = checkLevels(e, levels).meets();
+      EXPECT_EQ(bounds.admits(levels), verdict) << k;
+      ++(verdict ? meets : fails);
+    }
+    EXPECT_GT(meets, 20);
+    EXPECT_GT(fails, 20);
+  }
+}
+
 TEST(Yield, PartTolerancesPickTheirParts) {
   const Evaluation e = evaluated("elliptic5_lowpass.tfile", circuits::Family::Design1);
   YieldSettings s;
