@@ -410,9 +410,45 @@ inline double levelAt(const LevelPolynomials& p, double q) {
 
 double LevelPolynomials::level(double q) const { return levelAt(*this, q); }
 
+namespace {
+
+// levelAt for polynomials sampled at `Points` points, with Horner's rule unrolled.
+template <size_t Points>
+void levelsAt(const LevelPolynomials& p, const std::vector<double>& qs, std::vector<double>& out) {
+  constexpr size_t even = (Points + 1) / 2, odd = Points / 2;
+  double nEven[even], nOdd[odd], dEven[even], dOdd[odd];
+  std::copy_n(p.numeratorEven.begin(), even, nEven);
+  std::copy_n(p.numeratorOdd.begin(), odd, nOdd);
+  std::copy_n(p.denominatorEven.begin(), even, dEven);
+  std::copy_n(p.denominatorOdd.begin(), odd, dOdd);
+  const auto horner = [](const double* c, size_t size, double q) {
+    double value = 0;
+    for (size_t k = size; k-- > 0;) value = value * q + c[k];
+    return value;
+  };
+  for (size_t k = 0; k < qs.size(); ++k) {
+    const double q = qs[k];
+    const double ne = horner(nEven, even, q), no = horner(nOdd, odd, q);
+    const double de = horner(dEven, even, q), d = horner(dOdd, odd, q);
+    out[k] = (ne * ne + q * no * no) / (de * de + q * d * d);
+  }
+}
+
+}  // namespace
+
 void LevelPolynomials::levels(const std::vector<double>& qs, std::vector<double>& out) const {
   out.resize(qs.size());
-  for (size_t k = 0; k < qs.size(); ++k) out[k] = levelAt(*this, qs[k]);
+  // The sections' usual sizes: one, two and three capacitors.
+  switch (numeratorEven.size() + numeratorOdd.size()) {
+    case 2:
+      return levelsAt<2>(*this, qs, out);
+    case 3:
+      return levelsAt<3>(*this, qs, out);
+    case 4:
+      return levelsAt<4>(*this, qs, out);
+    default:
+      for (size_t k = 0; k < qs.size(); ++k) out[k] = levelAt(*this, qs[k]);
+  }
 }
 
 Complex RationalResponse::at(size_t output, double omega) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <thread>
 
@@ -190,6 +191,37 @@ class Runner {
   LevelPolynomials own_;
 };
 
+// The `count` values offered that come first in `Before`'s order: a heap whose top is the
+// last of them.
+template <class Before>
+class Foremost {
+ public:
+  explicit Foremost(size_t count) : count_(count) {}
+
+  void offer(double value) {
+    if (kept_.size() < count_) {
+      kept_.push_back(value);
+      std::push_heap(kept_.begin(), kept_.end(), Before());
+    } else if (count_ > 0 && Before()(value, kept_.front())) {
+      std::pop_heap(kept_.begin(), kept_.end(), Before());
+      kept_.back() = value;
+      std::push_heap(kept_.begin(), kept_.end(), Before());
+    }
+  }
+  const std::vector<double>& kept() const { return kept_; }
+
+ private:
+  size_t count_;
+  std::vector<double> kept_;
+};
+
+// At each frequency, the runs' levels that can be the envelope's: the smallest as many as the
+// 1st percentile's rank counts, the largest as many as the 99th's leaves above it.
+struct EnvelopeCandidates {
+  std::vector<Foremost<std::less<double>>> low;
+  std::vector<Foremost<std::greater<double>>> high;
+};
+
 std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
   std::vector<PartIndex> parts;
   for (size_t s = 0; s < input.tolerances.size(); ++s) {
@@ -270,15 +302,22 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   const int runs = std::max(input.runs, 0);
   const size_t frequencies = omegas.size();
   std::vector<RunMeasures> measures(runs);
-  std::vector<float> levels(input.envelope ? size_t(runs) * frequencies : 0);
+  const size_t lowCount = rankOf(kPercentiles.front(), runs) + 1,
+               highCount = runs - rankOf(kPercentiles.back(), runs);
 
   int threads =
       input.threads > 0 ? input.threads : static_cast<int>(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, std::max(runs, 1));
   // Each thread counts, per part, the runs that meet the mask with that part exact.
   std::vector<std::vector<int>> exactPasses(threads, std::vector<int>(parts.size()));
+  std::vector<EnvelopeCandidates> candidates(threads);
   const auto work = [&](int thread) {
     Runner runner(input, stages, omegas);
+    EnvelopeCandidates& envelope = candidates[thread];
+    if (input.envelope) {
+      envelope.low.assign(frequencies, Foremost<std::less<double>>(lowCount));
+      envelope.high.assign(frequencies, Foremost<std::greater<double>>(highCount));
+    }
     const int begin = int(long(runs) * thread / threads),
               end = int(long(runs) * (thread + 1) / threads);
     for (int r = begin; r < end; ++r) {
@@ -286,7 +325,8 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
       measures[r] = input.judge(cascade);
       if (input.envelope) {
         for (size_t i = 0; i < frequencies; ++i) {
-          levels[size_t(r) * frequencies + i] = static_cast<float>(10 * std::log10(cascade[i]));
+          envelope.low[i].offer(cascade[i]);
+          envelope.high[i].offer(cascade[i]);
         }
       }
       for (size_t k = 0; k < parts.size(); ++k) {
@@ -347,17 +387,23 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   if (input.envelope && runs > 0) {
     result.lowDb.resize(frequencies);
     result.highDb.resize(frequencies);
+    // The level of each rank is among every thread's candidates for it.
     const auto envelope = [&](int thread) {
-      std::vector<float> column(runs);
+      std::vector<double> column;
+      const auto ranked = [&](auto side, size_t i, size_t count, auto before) {
+        column.clear();
+        for (const EnvelopeCandidates& c : candidates) {
+          const std::vector<double>& kept = (c.*side)[i].kept();
+          column.insert(column.end(), kept.begin(), kept.end());
+        }
+        std::nth_element(column.begin(), column.begin() + (count - 1), column.end(), before);
+        return 10 * std::log10(column[count - 1]);
+      };
       for (size_t i = frequencies * thread / threads; i < frequencies * (thread + 1) / threads;
            ++i) {
-        for (int r = 0; r < runs; ++r) column[r] = levels[size_t(r) * frequencies + i];
-        for (auto [p, level] : {std::pair(kPercentiles.front(), &result.lowDb[i]),
-                                std::pair(kPercentiles.back(), &result.highDb[i])}) {
-          const auto at = column.begin() + rankOf(p, column.size());
-          std::nth_element(column.begin(), at, column.end());
-          *level = *at;
-        }
+        result.lowDb[i] = ranked(&EnvelopeCandidates::low, i, lowCount, std::less<double>());
+        result.highDb[i] =
+            ranked(&EnvelopeCandidates::high, i, highCount, std::greater<double>());
       }
     };
     pool.clear();
