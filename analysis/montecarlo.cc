@@ -57,6 +57,14 @@ class Runner {
       every_.push_back(i);
       if (input.judged.empty() || input.judged[i]) judged_.push_back(i);
     }
+    if (input.bounds && (!input.bounds->ofPeak || judged_.size() == omegas.size())) {
+      judgedBounds_.emplace();
+      judgedBounds_->ofPeak = input.bounds->ofPeak;
+      for (size_t i : judged_) {
+        judgedBounds_->lowest.push_back(input.bounds->lowest[i]);
+        judgedBounds_->highest.push_back(input.bounds->highest[i]);
+      }
+    }
     for (size_t s = 0; s < stages.size(); ++s) {
       const auto& tolerances = *stages[s].tolerances;
       changeOf_[s].assign(tolerances.size(), -1);
@@ -104,6 +112,11 @@ class Runner {
   // mask, by the bounds when there are some.
   bool meetsWithNominal(PartIndex part) {
     if (!input_.bounds) return withNominal(part).meets();
+    // The judged levels alone, when the peak is among them or unneeded.
+    if (judgedBounds_) {
+      exactLevels(part);
+      return judgedBounds_->admits(exact_);
+    }
     return input_.bounds->admits(cascadeWithNominal(part));
   }
 
@@ -178,6 +191,8 @@ class Runner {
   const std::vector<double>& omegas_;
   std::vector<PartValues> values_;
   std::vector<size_t> every_, judged_;
+  // The bounds at the judged frequencies alone.
+  std::optional<LevelBounds> judgedBounds_;
   std::vector<std::vector<double>> levels_;
   // Per stage: each toleranced part back at its nominal value, and [part] its place there.
   std::vector<std::vector<AcCircuit::PartChange>> toNominal_;
@@ -270,10 +285,12 @@ Interval wilsonInterval(int passed, int runs, double z) {
 bool LevelBounds::admits(const std::vector<double>& levels) const {
   const double reference =
       ofPeak && !levels.empty() ? *std::max_element(levels.begin(), levels.end()) : 1;
+  // Without a branch for each level, which lets the comparisons run side by side.
+  bool within = true;
   for (size_t i = 0; i < levels.size(); ++i) {
-    if (!(levels[i] >= lowest[i] * reference && levels[i] <= highest[i] * reference)) return false;
+    within &= (levels[i] >= lowest[i] * reference) & (levels[i] <= highest[i] * reference);
   }
-  return true;
+  return within;
 }
 
 double percentileOf(const std::vector<double>& sorted, double p) {
