@@ -74,19 +74,45 @@ class Matrix {
   AcCircuit::Workspace& room_;
 };
 
-// Solves the equations that Matrix::solve factored in `room` again, for the right-hand side y
-// (n values), in place.
+// After Matrix::solve: the rows of each column's nonzero multipliers and the columns of each
+// row's nonzero entries right of its pivot, for solving again on the sparse factors alone.
+void keepPattern(AcCircuit::Workspace& room, int n) {
+  const auto at = [&](int row, int column) { return room.a[row * n + column]; };
+  room.below.clear();
+  room.right.clear();
+  room.belowStart.resize(n + 1);
+  room.rightStart.resize(n + 1);
+  for (int k = 0; k < n; ++k) {
+    room.belowStart[k] = int(room.below.size());
+    room.rightStart[k] = int(room.right.size());
+    for (int r = k + 1; r < n; ++r) {
+      if (at(r, k) != Complex()) room.below.push_back(r);
+      if (at(k, r) != Complex()) room.right.push_back(r);
+    }
+  }
+  room.belowStart[n] = int(room.below.size());
+  room.rightStart[n] = int(room.right.size());
+}
+
+// Solves the equations that Matrix::solve factored and keepPattern mapped in `room` again, for
+// the right-hand side y (n values), in place.
 void solveFactored(const AcCircuit::Workspace& room, int n, Complex* y) {
   const auto at = [&](int row, int column) { return room.a[row * n + column]; };
   // The multipliers were swapped with their rows at every later step: all swaps first.
   for (int k = 0; k < n; ++k) std::swap(y[k], y[room.pivots[k]]);
   for (int k = 0; k < n; ++k) {
     if (y[k] == Complex()) continue;
-    for (int r = k + 1; r < n; ++r) y[r] -= at(r, k) * y[k];
+    for (int i = room.belowStart[k]; i < room.belowStart[k + 1]; ++i) {
+      const int r = room.below[i];
+      y[r] -= at(r, k) * y[k];
+    }
   }
   for (int r = n - 1; r >= 0; --r) {
     Complex sum = y[r];
-    for (int c = r + 1; c < n; ++c) sum -= at(r, c) * y[c];
+    for (int i = room.rightStart[r]; i < room.rightStart[r + 1]; ++i) {
+      const int c = room.right[i];
+      sum -= at(r, c) * y[c];
+    }
     y[r] = sum / at(r, r);
   }
 }
@@ -169,6 +195,7 @@ AcCircuit::AcCircuit(const Netlist& netlist, const PartValues& values,
   // c_k = 1/P sum_j S_j e^(-i k angle(j)), whose terms for conjugate points are conjugate:
   // twice the real part of the upper one's, the point on the negative real axis once.
   const int points = samplePoints(), half = upperHalf(points);
+  for (int j = 0; j < half; ++j) upperPoints_.push_back(std::polar(1.0, sampleAngle(j, points)));
   for (int k = 0; k < points; ++k) {
     for (int j = 0; j < half; ++j) {
       const double weight = (2 * j + 1 == points ? 1.0 : 2.0) / points;
@@ -319,12 +346,13 @@ void AcCircuit::levelPolynomials(const PartValues& values, double radius,
   room.samples.resize((changes.size() + 1) * 2 * half);
   const auto samples = [&](size_t response) { return &room.samples[response * 2 * half]; };
   for (int j = 0; j < half; ++j) {
-    const Complex s = std::polar(radius, sampleAngle(j, points));
+    const Complex s = radius * upperPoints_[j];
     Complex det;
     const std::vector<Complex>& x = solve(values, s, &det, room);
     samples(0)[j] = det;
     samples(0)[half + j] = x[output_] * det;
     std::fill(room.inverse.begin(), room.inverse.end(), Complex());
+    if (columns > 0) keepPattern(room, size_);
     for (int node = 0; node < size_; ++node) {
       const int column = room.columnOf[node];
       if (column < 0) continue;

@@ -47,6 +47,7 @@ class AcCircuit {
   struct Workspace {
     std::vector<Complex> a, b, x;
     std::vector<int> columns, pivots;
+    std::vector<int> below, belowStart, right, rightStart;
     std::vector<int> columnOf;
     std::vector<Complex> inverse, samples;
     std::vector<double> coefficients;
@@ -133,6 +134,8 @@ class AcCircuit {
   int input_ = -1;
   int output_ = -1;
   int size_ = 0;
+  // The points on the upper half of the unit circle the polynomials are sampled at.
+  std::vector<Complex> upperPoints_;
   // The discrete Fourier transform from the upper half circle's samples to the real
   // coefficients: [power][point], each point's weight in.
   std::vector<Complex> halfTransform_;

@@ -283,8 +283,10 @@ Interval wilsonInterval(int passed, int runs, double z) {
 }
 
 bool LevelBounds::admits(const std::vector<double>& levels) const {
-  const double reference =
-      ofPeak && !levels.empty() ? *std::max_element(levels.begin(), levels.end()) : 1;
+  double reference = ofPeak ? 0 : 1;
+  if (ofPeak) {
+    for (double level : levels) reference = std::max(reference, level);
+  }
   // Without a branch for each level, which lets the comparisons run side by side.
   bool within = true;
   for (size_t i = 0; i < levels.size(); ++i) {
