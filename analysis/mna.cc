@@ -21,6 +21,7 @@ class Matrix {
     room.b.assign(n, Complex());
     room.x.resize(n);
     room.pivots.resize(n);
+    room.pivotInverses.resize(n);
   }
   Complex& operator()(int row, int column) { return room_.a[row * n_ + column]; }
   Complex& rhs(int row) { return room_.b[row]; }
@@ -46,6 +47,7 @@ class Matrix {
       }
       det *= (*this)(k, k);
       const Complex inverse = 1.0 / (*this)(k, k);
+      room_.pivotInverses[k] = inverse;
       // The equations are sparse: only the pivot row's nonzero columns change the rows below.
       columns.clear();
       for (int c = k + 1; c < n_; ++c) {
@@ -113,7 +115,7 @@ void solveFactored(const AcCircuit::Workspace& room, int n, Complex* y) {
       const int c = room.right[i];
       sum -= at(r, c) * y[c];
     }
-    y[r] = sum / at(r, r);
+    y[r] = sum * room.pivotInverses[r];
   }
 }
 

@@ -49,7 +49,7 @@ class AcCircuit {
     std::vector<int> columns, pivots;
     std::vector<int> below, belowStart, right, rightStart;
     std::vector<int> columnOf;
-    std::vector<Complex> inverse, samples;
+    std::vector<Complex> pivotInverses, inverse, samples;
     std::vector<double> coefficients;
   };
 
