@@ -206,28 +206,32 @@ class Runner {
   LevelPolynomials own_;
 };
 
-// The `count` values offered that come first in `Before`'s order: a heap whose top is the
-// last of them.
+// Among the values offered, at least the `count` that come first in `Before`'s order: the
+// others are dropped a batch at a time, behind the last of those first so far.
 template <class Before>
 class Foremost {
  public:
   explicit Foremost(size_t count) : count_(count) {}
 
   void offer(double value) {
-    if (kept_.size() < count_) {
-      kept_.push_back(value);
-      std::push_heap(kept_.begin(), kept_.end(), Before());
-    } else if (count_ > 0 && Before()(value, kept_.front())) {
-      std::pop_heap(kept_.begin(), kept_.end(), Before());
-      kept_.back() = value;
-      std::push_heap(kept_.begin(), kept_.end(), Before());
-    }
+    if (trimmed_ && !Before()(value, last_)) return;
+    kept_.push_back(value);
+    if (kept_.size() >= 2 * count_) trim();
   }
   const std::vector<double>& kept() const { return kept_; }
 
  private:
+  void trim() {
+    std::nth_element(kept_.begin(), kept_.begin() + (count_ - 1), kept_.end(), Before());
+    kept_.resize(count_);
+    last_ = kept_.back();
+    trimmed_ = true;
+  }
+
   size_t count_;
   std::vector<double> kept_;
+  bool trimmed_ = false;
+  double last_ = 0;
 };
 
 // At each frequency, the runs' levels that can be the envelope's: the smallest as many as the
