@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <type_traits>
 
 namespace analysis {
 
@@ -13,30 +14,44 @@ namespace {
 // The drawn circuits stay well within this many unknowns: the solver is dense.
 constexpr int kMaxUnknowns = 40;
 
+// The equations of a workspace in complex numbers, or in real ones on the real axis.
+template <class Scalar>
+AcCircuit::Workspace::Equations<Scalar>& equationsOf(AcCircuit::Workspace& room) {
+  if constexpr (std::is_same_v<Scalar, double>) {
+    return room.real;
+  } else {
+    return room.complex;
+  }
+}
+
+// The pivot is chosen by |re| + |im|, which orders the candidates as well as the modulus does
+// for this purpose and costs no root.
+double pivotSize(double z) { return std::abs(z); }
+double pivotSize(Complex z) { return std::abs(z.real()) + std::abs(z.imag()); }
+
 // A square system in row-major order with its right-hand side, on a workspace's storage.
+template <class Scalar>
 class Matrix {
  public:
-  Matrix(int n, AcCircuit::Workspace& room) : n_(n), room_(room) {
-    room.a.assign(size_t(n) * n, Complex());
-    room.b.assign(n, Complex());
-    room.x.resize(n);
+  Matrix(int n, AcCircuit::Workspace& room) : n_(n), room_(room), equations_(equationsOf<Scalar>(room)) {
+    equations_.a.assign(size_t(n) * n, Scalar());
+    equations_.b.assign(n, Scalar());
+    equations_.x.resize(n);
+    equations_.pivotInverses.resize(n);
     room.pivots.resize(n);
-    room.pivotInverses.resize(n);
   }
-  Complex& operator()(int row, int column) { return room_.a[row * n_ + column]; }
-  Complex& rhs(int row) { return room_.b[row]; }
+  Scalar& operator()(int row, int column) { return equations_.a[row * n_ + column]; }
+  Scalar& rhs(int row) { return equations_.b[row]; }
 
-  // Gaussian elimination with partial pivoting; the pivot is chosen by |re| + |im|, which
-  // orders the candidates as well as the modulus does for this purpose and costs no root.
-  const std::vector<Complex>& solve(Complex* determinant) {
-    std::vector<Complex>& b = room_.b;
+  // Gaussian elimination with partial pivoting.
+  const std::vector<Scalar>& solve(Scalar* determinant) {
+    std::vector<Scalar>& b = equations_.b;
     std::vector<int>& columns = room_.columns;
-    Complex det = 1;
-    const auto size = [](Complex z) { return std::abs(z.real()) + std::abs(z.imag()); };
+    Scalar det = 1;
     for (int k = 0; k < n_; ++k) {
       int pivot = k;
       for (int r = k + 1; r < n_; ++r) {
-        if (size((*this)(r, k)) > size((*this)(pivot, k))) pivot = r;
+        if (pivotSize((*this)(r, k)) > pivotSize((*this)(pivot, k))) pivot = r;
       }
       // The whole row, with the multipliers kept left of the diagonal.
       room_.pivots[k] = pivot;
@@ -46,24 +61,24 @@ class Matrix {
         det = -det;
       }
       det *= (*this)(k, k);
-      const Complex inverse = 1.0 / (*this)(k, k);
-      room_.pivotInverses[k] = inverse;
+      const Scalar inverse = 1.0 / (*this)(k, k);
+      equations_.pivotInverses[k] = inverse;
       // The equations are sparse: only the pivot row's nonzero columns change the rows below.
       columns.clear();
       for (int c = k + 1; c < n_; ++c) {
-        if ((*this)(k, c) != Complex()) columns.push_back(c);
+        if ((*this)(k, c) != Scalar()) columns.push_back(c);
       }
       for (int r = k + 1; r < n_; ++r) {
-        const Complex factor = (*this)(r, k) * inverse;
+        const Scalar factor = (*this)(r, k) * inverse;
         (*this)(r, k) = factor;
-        if (factor == Complex()) continue;
+        if (factor == Scalar()) continue;
         for (int c : columns) (*this)(r, c) -= factor * (*this)(k, c);
         b[r] -= factor * b[k];
       }
     }
-    std::vector<Complex>& x = room_.x;
+    std::vector<Scalar>& x = equations_.x;
     for (int r = n_ - 1; r >= 0; --r) {
-      Complex sum = b[r];
+      Scalar sum = b[r];
       for (int c = r + 1; c < n_; ++c) sum -= (*this)(r, c) * x[c];
       x[r] = sum / (*this)(r, r);
     }
@@ -74,12 +89,14 @@ class Matrix {
  private:
   int n_;
   AcCircuit::Workspace& room_;
+  AcCircuit::Workspace::Equations<Scalar>& equations_;
 };
 
 // After Matrix::solve: the rows of each column's nonzero multipliers and the columns of each
 // row's nonzero entries right of its pivot, for solving again on the sparse factors alone.
+template <class Scalar>
 void keepPattern(AcCircuit::Workspace& room, int n) {
-  const auto at = [&](int row, int column) { return room.a[row * n + column]; };
+  const std::vector<Scalar>& a = equationsOf<Scalar>(room).a;
   room.below.clear();
   room.right.clear();
   room.belowStart.resize(n + 1);
@@ -88,8 +105,8 @@ void keepPattern(AcCircuit::Workspace& room, int n) {
     room.belowStart[k] = int(room.below.size());
     room.rightStart[k] = int(room.right.size());
     for (int r = k + 1; r < n; ++r) {
-      if (at(r, k) != Complex()) room.below.push_back(r);
-      if (at(k, r) != Complex()) room.right.push_back(r);
+      if (a[r * n + k] != Scalar()) room.below.push_back(r);
+      if (a[k * n + r] != Scalar()) room.right.push_back(r);
     }
   }
   room.belowStart[n] = int(room.below.size());
@@ -98,24 +115,26 @@ void keepPattern(AcCircuit::Workspace& room, int n) {
 
 // Solves the equations that Matrix::solve factored and keepPattern mapped in `room` again, for
 // the right-hand side y (n values), in place.
-void solveFactored(const AcCircuit::Workspace& room, int n, Complex* y) {
-  const auto at = [&](int row, int column) { return room.a[row * n + column]; };
+template <class Scalar>
+void solveFactored(AcCircuit::Workspace& room, int n, Scalar* y) {
+  const AcCircuit::Workspace::Equations<Scalar>& equations = equationsOf<Scalar>(room);
+  const auto at = [&](int row, int column) { return equations.a[row * n + column]; };
   // The multipliers were swapped with their rows at every later step: all swaps first.
   for (int k = 0; k < n; ++k) std::swap(y[k], y[room.pivots[k]]);
   for (int k = 0; k < n; ++k) {
-    if (y[k] == Complex()) continue;
+    if (y[k] == Scalar()) continue;
     for (int i = room.belowStart[k]; i < room.belowStart[k + 1]; ++i) {
       const int r = room.below[i];
       y[r] -= at(r, k) * y[k];
     }
   }
   for (int r = n - 1; r >= 0; --r) {
-    Complex sum = y[r];
+    Scalar sum = y[r];
     for (int i = room.rightStart[r]; i < room.rightStart[r + 1]; ++i) {
       const int c = room.right[i];
       sum -= at(r, c) * y[c];
     }
-    y[r] = sum * room.pivotInverses[r];
+    y[r] = sum * equations.pivotInverses[r];
   }
 }
 
@@ -127,7 +146,8 @@ double sampleAngle(int j, int points) { return std::numbers::pi * (2 * j + 1) / 
 int upperHalf(int points) { return (points + 1) / 2; }
 
 // Adds an admittance y between nodes a and b (-1 is ground).
-void stampAdmittance(Matrix& m, int a, int b, Complex y) {
+template <class Scalar>
+void stampAdmittance(Matrix<Scalar>& m, int a, int b, std::type_identity_t<Scalar> y) {
   if (a >= 0) m(a, a) += y;
   if (b >= 0) m(b, b) += y;
   if (a >= 0 && b >= 0) {
@@ -137,7 +157,8 @@ void stampAdmittance(Matrix& m, int a, int b, Complex y) {
 }
 
 // A branch current in `row` that leaves node a and enters node b, with V(a) - V(b) in its row.
-void stampBranch(Matrix& m, int a, int b, int row) {
+template <class Scalar>
+void stampBranch(Matrix<Scalar>& m, int a, int b, int row) {
   if (a >= 0) {
     m(a, row) += 1;
     m(row, a) += 1;
@@ -225,9 +246,10 @@ double AcCircuit::radiusOf(const PartValues& values) const {
   return std::exp(-logR / conductances_.size() - logC / capacitors_.size());
 }
 
-const std::vector<Complex>& AcCircuit::solve(const PartValues& values, Complex s,
-                                             Complex* determinant, Workspace& room) const {
-  Matrix m(size_, room);
+template <class Scalar>
+const std::vector<Scalar>& AcCircuit::solve(const PartValues& values, Scalar s,
+                                            Scalar* determinant, Workspace& room) const {
+  Matrix<Scalar> m(size_, room);
   for (const TwoTerminal& r : conductances_) stampAdmittance(m, r.a, r.b, 1 / values[r.part]);
   for (const TwoTerminal& c : capacitors_) {
     stampAdmittance(m, c.a, c.b, s * values[c.part]);
@@ -266,12 +288,12 @@ Complex AcCircuit::gain(const PartValues& values, double omega) const {
 }
 
 Complex AcCircuit::gain(const PartValues& values, double omega, Workspace& room) const {
-  return solve(values, Complex(0, omega), nullptr, room)[output_];
+  return solve<Complex>(values, Complex(0, omega), nullptr, room)[output_];
 }
 
 std::vector<Complex> AcCircuit::amplifierOutputs(const PartValues& values, double omega) const {
   Workspace room;
-  const std::vector<Complex>& x = solve(values, Complex(0, omega), nullptr, room);
+  const std::vector<Complex>& x = solve<Complex>(values, Complex(0, omega), nullptr, room);
   std::vector<Complex> levels;
   for (const Source& a : sources_) levels.push_back(a.output >= 0 ? x[a.output] : 0);
   levels.push_back(x[output_]);
@@ -342,51 +364,66 @@ void AcCircuit::levelPolynomials(const PartValues& values, double radius,
       if (node >= 0 && room.columnOf[node] < 0) room.columnOf[node] = columns++;
     }
   }
-  room.inverse.resize(size_t(columns) * size_);
-  // For each response, the denominator's samples, then the numerator's: the values' first,
-  // then each change's.
+  room.complex.inverse.resize(size_t(columns) * size_);
+  room.real.inverse.resize(size_t(columns) * size_);
   room.samples.resize((changes.size() + 1) * 2 * half);
-  const auto samples = [&](size_t response) { return &room.samples[response * 2 * half]; };
   for (int j = 0; j < half; ++j) {
-    const Complex s = radius * upperPoints_[j];
-    Complex det;
-    const std::vector<Complex>& x = solve(values, s, &det, room);
-    samples(0)[j] = det;
-    samples(0)[half + j] = x[output_] * det;
-    std::fill(room.inverse.begin(), room.inverse.end(), Complex());
-    if (columns > 0) keepPattern(room, size_);
-    for (int node = 0; node < size_; ++node) {
-      const int column = room.columnOf[node];
-      if (column < 0) continue;
-      Complex* y = &room.inverse[size_t(column) * size_];
-      y[node] = 1;
-      solveFactored(room, size_, y);
-    }
-    for (size_t c = 0; c < changes.size(); ++c) {
-      // A part's stamp is y u u^T with u = e(a) - e(b): the determinant grows by the factor
-      // 1 + d w, w = u^T A^-1 u (the matrix determinant lemma), and the output by
-      // -d (u^T x) (A^-1 u)[out] / (1 + d w) (Sherman and Morrison's formula).
-      const TwoTerminal& place = placeOf(changes[c].part);
-      Complex w, t, v;
-      for (auto [node, sign] : {std::pair(place.a, 1.0), std::pair(place.b, -1.0)}) {
-        if (node < 0) continue;
-        const Complex* y = &room.inverse[size_t(room.columnOf[node]) * size_];
-        if (place.a >= 0) w += sign * y[place.a];
-        if (place.b >= 0) w -= sign * y[place.b];
-        t += sign * x[node];
-        v += sign * y[output_];
-      }
-      const double now = values[place.part], other = changes[c].value;
-      const Complex d = isCapacitor(place.part) ? s * (other - now) : Complex(1 / other - 1 / now);
-      const Complex grown = 1.0 + d * w;
-      samples(c + 1)[j] = det * grown;
-      samples(c + 1)[half + j] = det * (x[output_] * grown - d * t * v);
+    // An odd number of points puts one on the negative real axis, solved in real numbers.
+    if (2 * j + 1 == points) {
+      sampleAt(values, -radius, j, changes, room);
+    } else {
+      sampleAt(values, radius * upperPoints_[j], j, changes, room);
     }
   }
+  const auto samples = [&](size_t response) { return &room.samples[response * 2 * half]; };
   polynomialsOf(samples(0), radius, room, polynomials);
   changed.resize(changes.size());
   for (size_t c = 0; c < changes.size(); ++c) {
     polynomialsOf(samples(c + 1), radius, room, changed[c]);
+  }
+}
+
+template <class Scalar>
+void AcCircuit::sampleAt(const PartValues& values, Scalar s, int point,
+                         const std::vector<PartChange>& changes, Workspace& room) const {
+  // For each response, the denominator's samples, then the numerator's: the values' first,
+  // then each change's.
+  const int half = upperHalf(samplePoints());
+  const auto samples = [&](size_t response) { return &room.samples[response * 2 * half]; };
+  Scalar det;
+  const std::vector<Scalar>& x = solve(values, s, &det, room);
+  samples(0)[point] = det;
+  samples(0)[half + point] = x[output_] * det;
+  std::vector<Scalar>& inverse = equationsOf<Scalar>(room).inverse;
+  if (inverse.empty()) return;
+  std::fill(inverse.begin(), inverse.end(), Scalar());
+  keepPattern<Scalar>(room, size_);
+  for (int node = 0; node < size_; ++node) {
+    const int column = room.columnOf[node];
+    if (column < 0) continue;
+    Scalar* y = &inverse[size_t(column) * size_];
+    y[node] = 1;
+    solveFactored(room, size_, y);
+  }
+  for (size_t c = 0; c < changes.size(); ++c) {
+    // A part's stamp is y u u^T with u = e(a) - e(b): the determinant grows by the factor
+    // 1 + d w, w = u^T A^-1 u (the matrix determinant lemma), and the output by
+    // -d (u^T x) (A^-1 u)[out] / (1 + d w) (Sherman and Morrison's formula).
+    const TwoTerminal& place = placeOf(changes[c].part);
+    Scalar w = 0, t = 0, v = 0;
+    for (auto [node, sign] : {std::pair(place.a, 1.0), std::pair(place.b, -1.0)}) {
+      if (node < 0) continue;
+      const Scalar* y = &inverse[size_t(room.columnOf[node]) * size_];
+      if (place.a >= 0) w += sign * y[place.a];
+      if (place.b >= 0) w -= sign * y[place.b];
+      t += sign * x[node];
+      v += sign * y[output_];
+    }
+    const double now = values[place.part], other = changes[c].value;
+    const Scalar d = isCapacitor(place.part) ? s * (other - now) : Scalar(1 / other - 1 / now);
+    const Scalar grown = 1.0 + d * w;
+    samples(c + 1)[point] = det * grown;
+    samples(c + 1)[half + point] = det * (x[output_] * grown - d * t * v);
   }
 }
 

@@ -45,11 +45,17 @@ class AcCircuit {
   // Room for the equations, reused from one solution to the next so that solving again
   // allocates nothing: one for each thread.
   struct Workspace {
-    std::vector<Complex> a, b, x;
+    // The equations in complex numbers, or in real ones on the real axis.
+    template <class Scalar>
+    struct Equations {
+      std::vector<Scalar> a, b, x, pivotInverses, inverse;
+    };
+    Equations<Complex> complex;
+    Equations<double> real;
     std::vector<int> columns, pivots;
     std::vector<int> below, belowStart, right, rightStart;
     std::vector<int> columnOf;
-    std::vector<Complex> pivotInverses, inverse, samples;
+    std::vector<Complex> samples;
     std::vector<double> coefficients;
   };
 
@@ -84,7 +90,8 @@ class AcCircuit {
 
   // V(out) / V(in) alone, for many sets of values: sampled as rational() samples it, on a
   // circle of the given radius, but only on its upper half, since the circuit is real and the
-  // lower half's points are the conjugates of the upper half's; so the coefficients are real.
+  // lower half's points are the conjugates of the upper half's; so the coefficients are real,
+  // and a point on the negative real axis is solved in real numbers.
   // They are scaled by a power of two, which leaves the level as it is and keeps the products
   // of the polynomials' values within range. Fixed gains only, like rational().
   void levelPolynomials(const PartValues& values, double radius, Workspace& room,
@@ -112,9 +119,15 @@ class AcCircuit {
     OpAmpModel model;
   };
 
-  // The unknowns at complex frequency s, and the determinant of the equations.
-  const std::vector<Complex>& solve(const PartValues& values, Complex s, Complex* determinant,
-                                    Workspace& room) const;
+  // The unknowns at complex frequency s, or at a real one, and the determinant of the
+  // equations.
+  template <class Scalar>
+  const std::vector<Scalar>& solve(const PartValues& values, Scalar s, Scalar* determinant,
+                                   Workspace& room) const;
+  // One point's samples of the values' polynomials and of each change's, into room.samples.
+  template <class Scalar>
+  void sampleAt(const PartValues& values, Scalar s, int point,
+                const std::vector<PartChange>& changes, Workspace& room) const;
   int nodeOf(const std::string& name);
   int samplePoints() const;
   // From the samples of the denominator, then the numerator, on the upper half circle.

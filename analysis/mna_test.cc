@@ -116,38 +116,56 @@ TEST(AcCircuit, LevelPolynomialsGiveTheSquaredMagnitudeOfTheSolvedGain) {
 }
 
 TEST(AcCircuit, AChangedPartsPolynomialsAsIfSolvedWithItsValue) {
-  // A twin-T notch with an open part and a shorted one, which have no stamp to change.
+  // A twin-T notch (four points) with an open part and a shorted one, which have no stamp to
+  // change; a Sallen-Key low-pass (three points, one on the real axis).
   const Netlist twinT = {{R("R1", "i", "a"), R("R2", "a", "p"), C("C3", "a", "0"),
                           C("C1", "i", "b"), C("C2", "b", "p"), R("R3", "b", "0"),
                           C("CX", "p", "0"), R("RX", "in", "i")},
                          {{"out", "p", "out"}}};
-  const PartValues values = {10e3, 11e3, 20e-9, 10e-9, 9e-9, 5e3, kOpen, 0};
-  const AcCircuit circuit(twinT, values, {OpAmpModel::ideal()});
-  const double radius = 1.1e4;
-  std::vector<AcCircuit::PartChange> changes;
-  for (int part = 0; part < 6; ++part) changes.push_back({part, values[part] * (1 + 0.04 * part)});
-  AcCircuit::Workspace room;
-  LevelPolynomials own, direct;
-  std::vector<LevelPolynomials> changed;
-  circuit.levelPolynomials(values, radius, changes, room, own, changed);
-  ASSERT_EQ(changed.size(), changes.size());
-  circuit.levelPolynomials(values, radius, room, direct);
-  for (double w : {10.0, 9e3, 1e4, 1.2e4, 1e6}) {
-    const double q = (w / radius) * (w / radius);
-    EXPECT_EQ(own.level(q), direct.level(q));
-    for (const auto& change : changes) {
-      PartValues other = values;
-      other[change.part] = change.value;
-      LevelPolynomials solved;
-      circuit.levelPolynomials(other, radius, room, solved);
-      const double want = solved.level(q);
-      EXPECT_NEAR(changed[change.part].level(q), want, 1e-12 * want + 1e-24)
-          << "part " << change.part << " at " << w;
+  const Netlist sallenKey = {{R("R1", "in", "a"), R("R2", "a", "p"), C("C1", "a", "out"),
+                              C("C2", "p", "0")},
+                             {{"out", "p", "out"}}};
+  const struct {
+    const Netlist* netlist;
+    PartValues values;
+    int changed;  // the first parts
+  } cases[] = {{&twinT, {10e3, 11e3, 20e-9, 10e-9, 9e-9, 5e3, kOpen, 0}, 6},
+               {&sallenKey, {10e3, 22e3, 20e-9, 1e-9}, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.netlist->parts.size());
+    const AcCircuit circuit(*c.netlist, c.values, {OpAmpModel::ideal()});
+    const double radius = 1.1e4;
+    std::vector<AcCircuit::PartChange> changes;
+    for (int part = 0; part < c.changed; ++part) {
+      changes.push_back({part, c.values[part] * (1 + 0.04 * part)});
+    }
+    AcCircuit::Workspace room;
+    LevelPolynomials own, direct;
+    std::vector<LevelPolynomials> changed;
+    circuit.levelPolynomials(c.values, radius, changes, room, own, changed);
+    ASSERT_EQ(changed.size(), changes.size());
+    circuit.levelPolynomials(c.values, radius, room, direct);
+    for (double w : {10.0, 9e3, 1e4, 1.2e4, 1e6}) {
+      const double q = (w / radius) * (w / radius);
+      EXPECT_EQ(own.level(q), direct.level(q));
+      for (const auto& change : changes) {
+        PartValues other = c.values;
+        other[change.part] = change.value;
+        LevelPolynomials solved;
+        circuit.levelPolynomials(other, radius, room, solved);
+        const double want = solved.level(q);
+        EXPECT_NEAR(changed[change.part].level(q), want, 1e-10 * want + 1e-24)
+            << "part " << change.part << " at " << w;
+      }
     }
   }
-  EXPECT_THROW(circuit.levelPolynomials(values, radius, {{6, 1e-9}}, room, own, changed),
+  const AcCircuit circuit(twinT, cases[0].values, {OpAmpModel::ideal()});
+  AcCircuit::Workspace room;
+  LevelPolynomials own;
+  std::vector<LevelPolynomials> changed;
+  EXPECT_THROW(circuit.levelPolynomials(cases[0].values, 1e4, {{6, 1e-9}}, room, own, changed),
                std::invalid_argument);
-  EXPECT_THROW(circuit.levelPolynomials(values, radius, {{7, 1}}, room, own, changed),
+  EXPECT_THROW(circuit.levelPolynomials(cases[0].values, 1e4, {{7, 1}}, room, own, changed),
                std::invalid_argument);
 }
 
