@@ -291,12 +291,10 @@ bool LevelBounds::admits(const std::vector<double>& levels) const {
   if (ofPeak) {
     for (double level : levels) reference = std::max(reference, level);
   }
-  // Without a branch for each level, which lets the comparisons run side by side.
-  bool within = true;
   for (size_t i = 0; i < levels.size(); ++i) {
-    within &= (levels[i] >= lowest[i] * reference) & (levels[i] <= highest[i] * reference);
+    if (!(levels[i] >= lowest[i] * reference && levels[i] <= highest[i] * reference)) return false;
   }
-  return within;
+  return true;
 }
 
 double percentileOf(const std::vector<double>& sorted, double p) {
