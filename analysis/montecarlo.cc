@@ -3,6 +3,7 @@
 #include "analysis/montecarlo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -332,6 +333,8 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   // Each thread counts, per part, the runs that meet the mask with that part exact.
   std::vector<std::vector<int>> exactPasses(threads, std::vector<int>(parts.size()));
   std::vector<EnvelopeCandidates> candidates(threads);
+  constexpr long kBatch = 64;
+  std::atomic<long> nextRun = 0;
   const auto work = [&](int thread) {
     Runner runner(input, stages, omegas);
     EnvelopeCandidates& envelope = candidates[thread];
@@ -339,19 +342,21 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
       envelope.low.assign(frequencies, Foremost<std::less<double>>(lowCount));
       envelope.high.assign(frequencies, Foremost<std::greater<double>>(highCount));
     }
-    const int begin = int(long(runs) * thread / threads),
-              end = int(long(runs) * (thread + 1) / threads);
-    for (int r = begin; r < end; ++r) {
-      const std::vector<double>& cascade = runner.run(r, !parts.empty());
-      measures[r] = input.judge(cascade);
-      if (input.envelope) {
-        for (size_t i = 0; i < frequencies; ++i) {
-          envelope.low[i].offer(cascade[i]);
-          envelope.high[i].offer(cascade[i]);
+    // Batches of runs to whichever thread is free, so that a thread slowed by other work
+    // holds up none; the figures depend on the runs alone, not on who ran them.
+    for (long begin; (begin = nextRun.fetch_add(kBatch)) < runs;) {
+      for (int r = int(begin); r < std::min(begin + kBatch, long(runs)); ++r) {
+        const std::vector<double>& cascade = runner.run(r, !parts.empty());
+        measures[r] = input.judge(cascade);
+        if (input.envelope) {
+          for (size_t i = 0; i < frequencies; ++i) {
+            envelope.low[i].offer(cascade[i]);
+            envelope.high[i].offer(cascade[i]);
+          }
         }
-      }
-      for (size_t k = 0; k < parts.size(); ++k) {
-        if (runner.meetsWithNominal(parts[k])) ++exactPasses[thread][k];
+        for (size_t k = 0; k < parts.size(); ++k) {
+          if (runner.meetsWithNominal(parts[k])) ++exactPasses[thread][k];
+        }
       }
     }
   };
