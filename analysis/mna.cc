@@ -33,7 +33,8 @@ double pivotSize(Complex z) { return std::abs(z.real()) + std::abs(z.imag()); }
 template <class Scalar>
 class Matrix {
  public:
-  Matrix(int n, AcCircuit::Workspace& room) : n_(n), room_(room), equations_(equationsOf<Scalar>(room)) {
+  Matrix(int n, AcCircuit::Workspace& room)
+      : n_(n), room_(room), equations_(equationsOf<Scalar>(room)) {
     equations_.a.assign(size_t(n) * n, Scalar());
     equations_.b.assign(n, Scalar());
     equations_.x.resize(n);
@@ -376,10 +377,10 @@ void AcCircuit::levelPolynomials(const PartValues& values, double radius,
     }
   }
   const auto samples = [&](size_t response) { return &room.samples[response * 2 * half]; };
-  polynomialsOf(samples(0), radius, room, polynomials);
+  polynomialsOf(samples(0), room, polynomials);
   changed.resize(changes.size());
   for (size_t c = 0; c < changes.size(); ++c) {
-    polynomialsOf(samples(c + 1), radius, room, changed[c]);
+    polynomialsOf(samples(c + 1), room, changed[c]);
   }
 }
 
@@ -427,7 +428,7 @@ void AcCircuit::sampleAt(const PartValues& values, Scalar s, int point,
   }
 }
 
-void AcCircuit::polynomialsOf(const Complex* samples, double radius, Workspace& room,
+void AcCircuit::polynomialsOf(const Complex* samples, Workspace& room,
                               LevelPolynomials& polynomials) const {
   const int points = samplePoints(), half = upperHalf(points);
   room.coefficients.assign(2 * points, 0.0);
@@ -455,7 +456,6 @@ void AcCircuit::polynomialsOf(const Complex* samples, double radius, Workspace& 
       (k % 2 ? odd : even)[k / 2] = turned;
     }
   };
-  polynomials.radius = radius;
   split(&room.coefficients[0], polynomials.denominatorEven, polynomials.denominatorOdd);
   split(&room.coefficients[points], polynomials.numeratorEven, polynomials.numeratorOdd);
 }

@@ -25,11 +25,11 @@ struct RationalResponse {
 };
 
 // The squared magnitude of a gain N(u) / D(u) whose polynomials have real coefficients, along
-// the imaginary axis u = i y, y = omega / radius. Each polynomial is kept as its even and odd
-// powers, polynomials in q = y^2 with the powers of i taken in: N(i y) = E(q) + i y O(q), so
-// that |N(i y)|^2 = E(q)^2 + q O(q)^2 costs a handful of real products.
+// the imaginary axis u = i y, y = omega / radius for the radius they were sampled on. Each
+// polynomial is kept as its even and odd powers, polynomials in q = y^2 with the powers of i
+// taken in: N(i y) = E(q) + i y O(q), so that |N(i y)|^2 = E(q)^2 + q O(q)^2 costs a handful
+// of real products.
 struct LevelPolynomials {
-  double radius = 1;
   std::vector<double> numeratorEven, numeratorOdd, denominatorEven, denominatorOdd;
 
   // |N(i y)|^2 / |D(i y)|^2 at q = y^2; at each of qs.
@@ -131,7 +131,7 @@ class AcCircuit {
   int nodeOf(const std::string& name);
   int samplePoints() const;
   // From the samples of the denominator, then the numerator, on the upper half circle.
-  void polynomialsOf(const Complex* samples, double radius, Workspace& room,
+  void polynomialsOf(const Complex* samples, Workspace& room,
                      LevelPolynomials& polynomials) const;
   const TwoTerminal& placeOf(int part) const;
   bool isCapacitor(int part) const { return capacitor_[part]; }
