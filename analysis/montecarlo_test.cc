@@ -243,7 +243,9 @@ TEST(MonteCarlo, APartHeldExactAsIfItHadNoTolerance) {
     EXPECT_EQ(judged.ranking[k].yieldExact, all.ranking[k].yieldExact);
   }
   EXPECT_GT(all.ranking[0].yieldExact, all.yield);
-  // Each part held exact gives the yield of the same runs with that part's tolerance 0.
+  // Each part held exact gives the yield of the same runs with that part's tolerance 0: the
+  // rank-one update differs from solving again by rounding alone, and no run of a continuous
+  // spread lies that close to the mask's edge.
   for (const PartCost& cost : all.ranking) {
     MonteCarloInput exact = input;
     exact.tolerances[cost.part.stage][cost.part.part] = 0;
