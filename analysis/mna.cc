@@ -309,11 +309,20 @@ bool AcCircuit::fixedGains() const {
 }
 
 RationalResponse AcCircuit::rational(const PartValues& values) const {
+  return rationalOf(values, true);
+}
+
+RationalResponse AcCircuit::gainRational(const PartValues& values) const {
+  return rationalOf(values, false);
+}
+
+RationalResponse AcCircuit::rationalOf(const PartValues& values, bool amplifierOutputs) const {
   if (!fixedGains()) throw std::logic_error("a rational response needs fixed-gain op-amps");
   const int points = samplePoints();
   RationalResponse response;
   response.radius = radiusOf(values);
-  const size_t outputs = sources_.size() + 1;
+  const size_t amplifiers = amplifierOutputs ? sources_.size() : 0;
+  const size_t outputs = amplifiers + 1;
   std::vector<Complex> denominatorSamples(points);
   std::vector<std::vector<Complex>> numeratorSamples(outputs, std::vector<Complex>(points));
   Workspace room;
@@ -322,7 +331,7 @@ RationalResponse AcCircuit::rational(const PartValues& values) const {
     const std::vector<Complex>& x =
         solve(values, std::polar(response.radius, sampleAngle(j, points)), &det, room);
     denominatorSamples[j] = det;
-    for (size_t k = 0; k < sources_.size(); ++k) {
+    for (size_t k = 0; k < amplifiers; ++k) {
       numeratorSamples[k][j] = (sources_[k].output >= 0 ? x[sources_[k].output] : 0.0) * det;
     }
     numeratorSamples[outputs - 1][j] = x[output_] * det;
@@ -335,7 +344,12 @@ RationalResponse AcCircuit::rational(const PartValues& values) const {
     for (int k = 0; k < points; ++k) {
       Complex sum;
       for (int j = 0; j < points; ++j) sum += samples[j] * turns[k * (2 * j + 1) % (2 * points)];
-      c[k] = sum / double(points);
+      // Times i^k: 1, i, -1, -i in turn.
+      const Complex t = sum / double(points);
+      c[k] = k % 4 == 0   ? t
+             : k % 4 == 1 ? Complex(-t.imag(), t.real())
+             : k % 4 == 2 ? -t
+                          : Complex(t.imag(), -t.real());
     }
     return c;
   };
@@ -518,23 +532,30 @@ void LevelPolynomials::levels(const std::vector<double>& qs, std::vector<double>
   }
 }
 
+namespace {
+
+// Horner's rule in the real y on coefficients with the powers of i taken in: half the
+// products of complex steps.
+Complex hornerInY(const std::vector<Complex>& c, double y) {
+  Complex value;
+  for (size_t k = c.size(); k-- > 0;) {
+    value = Complex(value.real() * y + c[k].real(), value.imag() * y + c[k].imag());
+  }
+  return value;
+}
+
+}  // namespace
+
 Complex RationalResponse::at(size_t output, double omega) const {
-  // At u = i y the powers of i turn the coefficients, and the rest is Horner's rule in the
-  // real y: half the products of complex steps.
   const double y = omega / radius;
-  const auto horner = [&](const std::vector<Complex>& c) {
-    Complex value;
-    for (size_t k = c.size(); k-- > 0;) {
-      const Complex t = c[k];
-      const Complex turned = k % 4 == 0   ? t
-                             : k % 4 == 1 ? Complex(-t.imag(), t.real())
-                             : k % 4 == 2 ? -t
-                                          : Complex(t.imag(), -t.real());
-      value = Complex(value.real() * y + turned.real(), value.imag() * y + turned.imag());
-    }
-    return value;
-  };
-  return horner(numerators[output]) / horner(denominator);
+  return hornerInY(numerators[output], y) / hornerInY(denominator, y);
+}
+
+void RationalResponse::outputsAt(double omega, std::vector<Complex>& out) const {
+  const double y = omega / radius;
+  const Complex d = hornerInY(denominator, y);
+  out.resize(numerators.size());
+  for (size_t k = 0; k < numerators.size(); ++k) out[k] = hornerInY(numerators[k], y) / d;
 }
 
 }  // namespace analysis

@@ -12,8 +12,10 @@ namespace analysis {
 
 using Complex = std::complex<double>;
 
-// The gains of a circuit as ratios of polynomials in u = s / radius (coefficients from the
-// lowest power up), which evaluate at any number of frequencies without solving again.
+// The gains of a circuit as ratios of polynomials in u = s / radius, which evaluate at any
+// number of frequencies without solving again. Along the imaginary axis u = i y, so each
+// coefficient c_k of u^k is kept as c_k i^k, the coefficient of y^k (from the lowest power
+// up): the powers of i are taken in once, not at every frequency.
 struct RationalResponse {
   double radius = 1;
   std::vector<Complex> denominator;
@@ -22,6 +24,8 @@ struct RationalResponse {
 
   Complex at(size_t output, double omega) const;
   Complex gain(double omega) const { return at(numerators.size() - 1, omega); }
+  // Every output at once, the denominator evaluated once.
+  void outputsAt(double omega, std::vector<Complex>& out) const;
 };
 
 // The squared magnitude of a gain N(u) / D(u) whose polynomials have real coefficients, along
@@ -83,6 +87,8 @@ class AcCircuit {
   // the op-amps must have fixed gains: a single pole's time constant lies far from the
   // circuit's and would cost the coefficients their precision (std::logic_error).
   RationalResponse rational(const PartValues& values) const;
+  // V(out) / V(in) alone, as rational() finds it: its one numerator is V(out)'s.
+  RationalResponse gainRational(const PartValues& values) const;
   bool fixedGains() const;
 
   // The radius of the circle rational() samples these values on.
@@ -128,6 +134,7 @@ class AcCircuit {
   template <class Scalar>
   void sampleAt(const PartValues& values, Scalar s, int point,
                 const std::vector<PartChange>& changes, Workspace& room) const;
+  RationalResponse rationalOf(const PartValues& values, bool amplifierOutputs) const;
   int nodeOf(const std::string& name);
   int samplePoints() const;
   // From the samples of the denominator, then the numerator, on the upper half circle.

@@ -96,7 +96,7 @@ Eigen::VectorXd fitResiduals(const Stage& stage, const AcCircuit& circuit,
                              const std::vector<double>& hertz, const std::vector<Complex>& target,
                              double peak) {
   Eigen::VectorXd r(2 * hertz.size());
-  const RationalResponse response = circuit.rational(stage.values);
+  const RationalResponse response = circuit.gainRational(stage.values);
   for (size_t i = 0; i < hertz.size(); ++i) {
     const Complex d = (response.gain(2 * std::numbers::pi * hertz[i]) - target[i]) / peak;
     r(2 * i) = d.real();
@@ -174,7 +174,7 @@ Stage refitStage(const Stage& designed, const std::vector<double>& hertz,
 // prepared with: the same arithmetic as stageGains, without preparing the circuit again.
 std::vector<Complex> gainsAt(const AcCircuit& circuit, const PartValues& values,
                              const std::vector<double>& hertz) {
-  const RationalResponse response = circuit.rational(values);
+  const RationalResponse response = circuit.gainRational(values);
   std::vector<Complex> gains;
   gains.reserve(hertz.size());
   for (double f : hertz) gains.push_back(response.gain(2 * std::numbers::pi * f));

@@ -26,9 +26,11 @@ double decibels(Complex gain) { return 10 * std::log10(std::norm(gain)); }
 
 double degrees(Complex gain) { return std::arg(gain) * 180 / std::numbers::pi; }
 
-StageResponse::StageResponse(const Stage& stage, const std::vector<OpAmpModel>& models)
+StageResponse::StageResponse(const Stage& stage, const std::vector<OpAmpModel>& models,
+                             bool amplifierOutputs)
     : circuit_(*stage.netlist, stage.values, models), values_(stage.values) {
-  if (circuit_.fixedGains()) rational_ = circuit_.rational(values_);
+  if (!circuit_.fixedGains()) return;
+  rational_ = amplifierOutputs ? circuit_.rational(values_) : circuit_.gainRational(values_);
 }
 
 Complex StageResponse::gain(double omega) const {
@@ -38,7 +40,7 @@ Complex StageResponse::gain(double omega) const {
 std::vector<Complex> StageResponse::outputs(double omega) const {
   if (!rational_) return circuit_.amplifierOutputs(values_, omega);
   std::vector<Complex> at;
-  for (size_t k = 0; k < rational_->numerators.size(); ++k) at.push_back(rational_->at(k, omega));
+  rational_->outputsAt(omega, at);
   return at;
 }
 
@@ -54,7 +56,7 @@ std::vector<Complex> stageGains(const Stage& stage, const std::vector<OpAmpModel
 std::vector<std::vector<Complex>> amplifierLevels(const Stage& stage,
                                                   const std::vector<OpAmpModel>& models,
                                                   const std::vector<double>& hertz) {
-  const StageResponse response(stage, models);
+  const StageResponse response(stage, models, true);
   std::vector<std::vector<Complex>> levels;
   for (double f : hertz) levels.push_back(response.outputs(kTwoPi * f));
   return levels;
@@ -165,7 +167,7 @@ std::vector<Sensitivity> sensitivities(const Stage& stage, const std::vector<dou
     PartValues up = stage.values, down = stage.values;
     up[p] = value * (1 + step);
     down[p] = value * (1 - step);
-    const RationalResponse above = circuit.rational(up), below = circuit.rational(down);
+    const RationalResponse above = circuit.gainRational(up), below = circuit.gainRational(down);
     for (double f : hertz) {
       const double w = kTwoPi * f;
       const double s = (std::log(std::abs(above.gain(w))) - std::log(std::abs(below.gain(w)))) /

@@ -20,7 +20,9 @@ struct Stage {
 // else solved at each call.
 class StageResponse {
  public:
-  StageResponse(const Stage& stage, const std::vector<OpAmpModel>& models);
+  // With `amplifierOutputs`, outputs() may be called too; else gain() alone.
+  StageResponse(const Stage& stage, const std::vector<OpAmpModel>& models,
+                bool amplifierOutputs = false);
   Complex gain(double omega) const;
   // Each amplifier's output, then V(out).
   std::vector<Complex> outputs(double omega) const;
