@@ -219,7 +219,10 @@ AcCircuit::AcCircuit(const Netlist& netlist, const PartValues& values,
   // c_k = 1/P sum_j S_j e^(-i k angle(j)), whose terms for conjugate points are conjugate:
   // twice the real part of the upper one's, the point on the negative real axis once.
   const int points = samplePoints(), half = upperHalf(points);
-  for (int j = 0; j < half; ++j) upperPoints_.push_back(std::polar(1.0, sampleAngle(j, points)));
+  for (int j = 0; j < points; ++j) circle_.push_back(std::polar(1.0, sampleAngle(j, points)));
+  upperPoints_.assign(circle_.begin(), circle_.begin() + half);
+  // e^(-i k angle(j)) = e^(-i pi m / points) for m = k (2 j + 1), taken modulo 2 points.
+  for (int m = 0; m < 2 * points; ++m) turns_.push_back(std::polar(1.0, -std::numbers::pi * m / points));
   for (int k = 0; k < points; ++k) {
     for (int j = 0; j < half; ++j) {
       const double weight = (2 * j + 1 == points ? 1.0 : 2.0) / points;
@@ -309,41 +312,39 @@ bool AcCircuit::fixedGains() const {
 }
 
 RationalResponse AcCircuit::rational(const PartValues& values) const {
-  return rationalOf(values, true);
+  Workspace room;
+  return rationalOf(values, true, room);
 }
 
-RationalResponse AcCircuit::gainRational(const PartValues& values) const {
-  return rationalOf(values, false);
+RationalResponse AcCircuit::gainRational(const PartValues& values, Workspace& room) const {
+  return rationalOf(values, false, room);
 }
 
-RationalResponse AcCircuit::rationalOf(const PartValues& values, bool amplifierOutputs) const {
+RationalResponse AcCircuit::rationalOf(const PartValues& values, bool amplifierOutputs,
+                                       Workspace& room) const {
   if (!fixedGains()) throw std::logic_error("a rational response needs fixed-gain op-amps");
   const int points = samplePoints();
   RationalResponse response;
   response.radius = radiusOf(values);
   const size_t amplifiers = amplifierOutputs ? sources_.size() : 0;
   const size_t outputs = amplifiers + 1;
-  std::vector<Complex> denominatorSamples(points);
-  std::vector<std::vector<Complex>> numeratorSamples(outputs, std::vector<Complex>(points));
-  Workspace room;
+  // The denominator's samples, then each output's numerator's.
+  room.samples.resize((outputs + 1) * points);
+  const auto samples = [&](size_t response) { return &room.samples[response * points]; };
   for (int j = 0; j < points; ++j) {
     Complex det;
-    const std::vector<Complex>& x =
-        solve(values, std::polar(response.radius, sampleAngle(j, points)), &det, room);
-    denominatorSamples[j] = det;
+    const std::vector<Complex>& x = solve(values, circle_[j] * response.radius, &det, room);
+    samples(0)[j] = det;
     for (size_t k = 0; k < amplifiers; ++k) {
-      numeratorSamples[k][j] = (sources_[k].output >= 0 ? x[sources_[k].output] : 0.0) * det;
+      samples(k + 1)[j] = (sources_[k].output >= 0 ? x[sources_[k].output] : 0.0) * det;
     }
-    numeratorSamples[outputs - 1][j] = x[output_] * det;
+    samples(outputs)[j] = x[output_] * det;
   }
-  // e^(-i k angle(j)) = e^(-i pi m / points) for m = k (2 j + 1), taken modulo 2 points.
-  std::vector<Complex> turns(2 * points);
-  for (int m = 0; m < 2 * points; ++m) turns[m] = std::polar(1.0, -std::numbers::pi * m / points);
-  const auto coefficients = [&](const std::vector<Complex>& samples) {
+  const auto coefficients = [&](const Complex* samples) {
     std::vector<Complex> c(points);
     for (int k = 0; k < points; ++k) {
       Complex sum;
-      for (int j = 0; j < points; ++j) sum += samples[j] * turns[k * (2 * j + 1) % (2 * points)];
+      for (int j = 0; j < points; ++j) sum += samples[j] * turns_[k * (2 * j + 1) % (2 * points)];
       // Times i^k: 1, i, -1, -i in turn.
       const Complex t = sum / double(points);
       c[k] = k % 4 == 0   ? t
@@ -353,8 +354,8 @@ RationalResponse AcCircuit::rationalOf(const PartValues& values, bool amplifierO
     }
     return c;
   };
-  response.denominator = coefficients(denominatorSamples);
-  for (const auto& samples : numeratorSamples) response.numerators.push_back(coefficients(samples));
+  response.denominator = coefficients(samples(0));
+  for (size_t k = 1; k <= outputs; ++k) response.numerators.push_back(coefficients(samples(k)));
   return response;
 }
 

@@ -88,7 +88,7 @@ class AcCircuit {
   // circuit's and would cost the coefficients their precision (std::logic_error).
   RationalResponse rational(const PartValues& values) const;
   // V(out) / V(in) alone, as rational() finds it: its one numerator is V(out)'s.
-  RationalResponse gainRational(const PartValues& values) const;
+  RationalResponse gainRational(const PartValues& values, Workspace& room) const;
   bool fixedGains() const;
 
   // The radius of the circle rational() samples these values on.
@@ -134,7 +134,8 @@ class AcCircuit {
   template <class Scalar>
   void sampleAt(const PartValues& values, Scalar s, int point,
                 const std::vector<PartChange>& changes, Workspace& room) const;
-  RationalResponse rationalOf(const PartValues& values, bool amplifierOutputs) const;
+  RationalResponse rationalOf(const PartValues& values, bool amplifierOutputs,
+                              Workspace& room) const;
   int nodeOf(const std::string& name);
   int samplePoints() const;
   // From the samples of the denominator, then the numerator, on the upper half circle.
@@ -154,8 +155,10 @@ class AcCircuit {
   int input_ = -1;
   int output_ = -1;
   int size_ = 0;
-  // The points on the upper half of the unit circle the polynomials are sampled at.
-  std::vector<Complex> upperPoints_;
+  // The points on the unit circle the polynomials are sampled at, and its upper half's.
+  std::vector<Complex> circle_, upperPoints_;
+  // rational()'s discrete Fourier transform: e^(-i pi m / points) for m below 2 points.
+  std::vector<Complex> turns_;
   // The discrete Fourier transform from the upper half circle's samples to the real
   // coefficients: [power][point], each point's weight in.
   std::vector<Complex> halfTransform_;

@@ -94,9 +94,9 @@ double impedanceLevel(const Stage& stage, const PartSeries& series) {
 // imaginary parts.
 Eigen::VectorXd fitResiduals(const Stage& stage, const AcCircuit& circuit,
                              const std::vector<double>& hertz, const std::vector<Complex>& target,
-                             double peak) {
+                             double peak, AcCircuit::Workspace& room) {
   Eigen::VectorXd r(2 * hertz.size());
-  const RationalResponse response = circuit.gainRational(stage.values);
+  const RationalResponse response = circuit.gainRational(stage.values, room);
   for (size_t i = 0; i < hertz.size(); ++i) {
     const Complex d = (response.gain(2 * std::numbers::pi * hertz[i]) - target[i]) / peak;
     r(2 * i) = d.real();
@@ -119,7 +119,8 @@ void fitResistors(Stage& stage, const std::vector<double>& hertz,
   double peak = 0;
   for (const Complex& t : target) peak = std::max(peak, std::abs(t));
   const AcCircuit circuit(*stage.netlist, stage.values, {OpAmpModel::ideal()});
-  Eigen::VectorXd r = fitResiduals(stage, circuit, hertz, target, peak);
+  AcCircuit::Workspace room;
+  Eigen::VectorXd r = fitResiduals(stage, circuit, hertz, target, peak, room);
   double lambda = 1e-3;
   for (int iteration = 0; iteration < 40 && r.squaredNorm() > 1e-24; ++iteration) {
     constexpr double h = 1e-7;
@@ -127,7 +128,7 @@ void fitResistors(Stage& stage, const std::vector<double>& hertz,
     for (size_t k = 0; k < free.size(); ++k) {
       Stage moved = stage;
       moved.values[free[k]] *= std::exp(h);
-      J.col(k) = (fitResiduals(moved, circuit, hertz, target, peak) - r) / h;
+      J.col(k) = (fitResiduals(moved, circuit, hertz, target, peak, room) - r) / h;
     }
     const Eigen::MatrixXd JtJ = J.transpose() * J;
     const Eigen::VectorXd g = J.transpose() * r;
@@ -138,7 +139,7 @@ void fitResistors(Stage& stage, const std::vector<double>& hertz,
       const Eigen::VectorXd step = A.ldlt().solve(-g);
       Stage trial = stage;
       for (size_t k = 0; k < free.size(); ++k) trial.values[free[k]] *= std::exp(step(k));
-      const Eigen::VectorXd rt = fitResiduals(trial, circuit, hertz, target, peak);
+      const Eigen::VectorXd rt = fitResiduals(trial, circuit, hertz, target, peak, room);
       if (rt.squaredNorm() < r.squaredNorm()) {
         stage = trial;
         r = rt;
@@ -173,8 +174,8 @@ Stage refitStage(const Stage& designed, const std::vector<double>& hertz,
 // A stage's gains at the frequencies, for values with the opens and shorts `circuit` was
 // prepared with: the same arithmetic as stageGains, without preparing the circuit again.
 std::vector<Complex> gainsAt(const AcCircuit& circuit, const PartValues& values,
-                             const std::vector<double>& hertz) {
-  const RationalResponse response = circuit.gainRational(values);
+                             const std::vector<double>& hertz, AcCircuit::Workspace& room) {
+  const RationalResponse response = circuit.gainRational(values, room);
   std::vector<Complex> gains;
   gains.reserve(hertz.size());
   for (double f : hertz) gains.push_back(response.gain(2 * std::numbers::pi * f));
@@ -187,9 +188,10 @@ double searchNeighbours(std::vector<Stage>& stages, const RefitInput& input,
                         const PartSeries& series) {
   std::vector<AcCircuit> circuits;
   std::vector<std::vector<Complex>> gains;
+  AcCircuit::Workspace room;
   for (const Stage& stage : stages) {
     circuits.emplace_back(*stage.netlist, stage.values, std::vector{OpAmpModel::ideal()});
-    gains.push_back(gainsAt(circuits.back(), stage.values, input.errorHertz));
+    gains.push_back(gainsAt(circuits.back(), stage.values, input.errorHertz, room));
   }
   double error = input.error(gains);
   for (int pass = 0; pass < 4; ++pass) {
@@ -202,7 +204,7 @@ double searchNeighbours(std::vector<Stage>& stages, const RefitInput& input,
           Stage trial = stages[s];
           trial.values[p] = stepValue(trial.values[p], seriesOf(part, series), steps);
           std::vector<Complex> saved = std::move(gains[s]);
-          gains[s] = gainsAt(circuits[s], trial.values, input.errorHertz);
+          gains[s] = gainsAt(circuits[s], trial.values, input.errorHertz, room);
           const double trialError = input.error(gains);
           if (trialError < error) {
             error = trialError;

@@ -30,7 +30,8 @@ StageResponse::StageResponse(const Stage& stage, const std::vector<OpAmpModel>& 
                              bool amplifierOutputs)
     : circuit_(*stage.netlist, stage.values, models), values_(stage.values) {
   if (!circuit_.fixedGains()) return;
-  rational_ = amplifierOutputs ? circuit_.rational(values_) : circuit_.gainRational(values_);
+  AcCircuit::Workspace room;
+  rational_ = amplifierOutputs ? circuit_.rational(values_) : circuit_.gainRational(values_, room);
 }
 
 Complex StageResponse::gain(double omega) const {
@@ -161,13 +162,15 @@ std::vector<Sensitivity> sensitivities(const Stage& stage, const std::vector<dou
   constexpr double step = 1e-6;
   const AcCircuit circuit(*stage.netlist, stage.values, {OpAmpModel::ideal()});
   std::vector<Sensitivity> result(stage.values.size());
+  AcCircuit::Workspace room;
   for (size_t p = 0; p < stage.values.size(); ++p) {
     const double value = stage.values[p];
     if (isOpen(value) || isShort(stage.netlist->parts[p].kind, value)) continue;
     PartValues up = stage.values, down = stage.values;
     up[p] = value * (1 + step);
     down[p] = value * (1 - step);
-    const RationalResponse above = circuit.gainRational(up), below = circuit.gainRational(down);
+    const RationalResponse above = circuit.gainRational(up, room),
+                           below = circuit.gainRational(down, room);
     for (double f : hertz) {
       const double w = kTwoPi * f;
       const double s = (std::log(std::abs(above.gain(w))) - std::log(std::abs(below.gain(w)))) /
