@@ -70,6 +70,8 @@ class Matrix {
         if ((*this)(k, c) != Scalar()) columns.push_back(c);
       }
       for (int r = k + 1; r < n_; ++r) {
+        // A zero below the pivot stays a zero multiplier: that row needs no elimination.
+        if ((*this)(r, k) == Scalar()) continue;
         const Scalar factor = (*this)(r, k) * inverse;
         (*this)(r, k) = factor;
         if (factor == Scalar()) continue;
