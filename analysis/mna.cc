@@ -537,14 +537,29 @@ void LevelPolynomials::levels(const std::vector<double>& qs, std::vector<double>
 
 namespace {
 
-// Horner's rule in the real y on coefficients with the powers of i taken in: half the
+// Horner's rule in the real y on `size` coefficients with the powers of i taken in: half the
 // products of complex steps.
-Complex hornerInY(const std::vector<Complex>& c, double y) {
-  Complex value;
-  for (size_t k = c.size(); k-- > 0;) {
-    value = Complex(value.real() * y + c[k].real(), value.imag() * y + c[k].imag());
+inline Complex hornerInY(const Complex* c, size_t size, double y) {
+  double real = 0, imag = 0;
+  for (size_t k = size; k-- > 0;) {
+    real = real * y + c[k].real();
+    imag = imag * y + c[k].imag();
   }
-  return value;
+  return {real, imag};
+}
+
+// The same, unrolled for the sections' usual sizes: one, two and three capacitors.
+Complex hornerInY(const std::vector<Complex>& c, double y) {
+  switch (c.size()) {
+    case 2:
+      return hornerInY(c.data(), 2, y);
+    case 3:
+      return hornerInY(c.data(), 3, y);
+    case 4:
+      return hornerInY(c.data(), 4, y);
+    default:
+      return hornerInY(c.data(), c.size(), y);
+  }
 }
 
 }  // namespace
