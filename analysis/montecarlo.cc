@@ -9,6 +9,8 @@
 #include <numbers>
 #include <thread>
 
+#include "analysis/parallel.h"
+
 namespace analysis {
 
 namespace {
@@ -360,10 +362,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
       }
     }
   };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
-  for (auto& thread : pool) thread.join();
+  forEachIndex(static_cast<size_t>(threads), [&](size_t thread) { work(int(thread)); });
 
   MonteCarloResult result;
   result.runs = runs;
@@ -432,10 +431,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
             ranked(&EnvelopeCandidates::high, i, highCount, std::greater<double>());
       }
     };
-    pool.clear();
-    for (int t = 1; t < threads; ++t) pool.emplace_back(envelope, t);
-    envelope(0);
-    for (auto& thread : pool) thread.join();
+    forEachIndex(static_cast<size_t>(threads), [&](size_t thread) { envelope(int(thread)); });
   }
   return result;
 }

@@ -56,7 +56,7 @@ struct MonteCarloInput {
   Distribution distribution = Distribution::Uniform;
   std::uint64_t seed = 1;
   int runs = 10000;
-  // 0: every core.
+  // At most this many of the shared threads (analysis/parallel.h) take the runs; 0: every core.
   int threads = 0;
   int worstRuns = 5;
   // The yield with each toleranced part held exact, run on the same random values.
