@@ -105,6 +105,9 @@ Eigen::VectorXd fitResiduals(const Stage& stage, const AcCircuit& circuit,
   return r;
 }
 
+// The least share of the squared residual a step of the fit must remove to go on.
+constexpr double kLeastGain = 1e-8;
+
 // Damped least squares on the logarithms of the adjustable resistors.
 void fitResistors(Stage& stage, const std::vector<double>& hertz,
                   const std::vector<Complex>& target) {
@@ -141,10 +144,12 @@ void fitResistors(Stage& stage, const std::vector<double>& hertz,
       for (size_t k = 0; k < free.size(); ++k) trial.values[free[k]] *= std::exp(step(k));
       const Eigen::VectorXd rt = fitResiduals(trial, circuit, hertz, target, peak, room);
       if (rt.squaredNorm() < r.squaredNorm()) {
+        // Where no values match the target, the fit creeps along a valley: it stops once a
+        // step gains less than standard values could ever show.
+        improved = rt.squaredNorm() < r.squaredNorm() * (1 - kLeastGain);
         stage = trial;
         r = rt;
         lambda = std::max(lambda / 10, 1e-12);
-        improved = true;
         break;
       }
       lambda *= 10;
