@@ -168,7 +168,13 @@ FileError FakeFileSystem::closeResultsFile() {
   return FileError::None;
 }
 
-ResultsFilesAnswer FakeFileSystem::writeResultsFiles(const std::vector<ResultsFileText>& texts) {
+void FakeFileSystem::beginResultsFiles(std::vector<ResultsFileText> texts) {
+  for (ResultsFileText& text : texts) begun_.push_back(std::move(text));
+}
+
+ResultsFilesAnswer FakeFileSystem::finishResultsFiles() {
+  std::vector<ResultsFileText> texts = std::move(begun_);
+  begun_.clear();
   for (FileError failure : {failOpen, failWrite, failClose}) {
     if (failure != FileError::None) return {failure, 0};
   }

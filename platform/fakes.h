@@ -143,7 +143,9 @@ class FakeFileSystem : public FileSystem {
   FileError writeResultsFile(std::string_view bytes) override;
   FileError closeResultsFile() override;
   // The first failure set fails the first file, and nothing is written.
-  ResultsFilesAnswer writeResultsFiles(const std::vector<ResultsFileText>& texts) override;
+  void beginResultsFiles(std::vector<ResultsFileText> texts) override;
+  ResultsFilesAnswer finishResultsFiles() override;
+  void abandonResultsFiles() override { begun_.clear(); }
   void discardUnfinishedFiles() override;
   // A link is kept in `links` and, so that it is found like a file, in `files` empty.
   FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
@@ -159,6 +161,7 @@ class FakeFileSystem : public FileSystem {
  private:
   std::optional<std::string> resultsName_;
   std::string resultsBytes_;
+  std::vector<ResultsFileText> begun_;
 };
 
 // What a fake loader's exit throws.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -52,10 +53,19 @@ class FileSystem {
   virtual FileError closeResultsFile() = 0;
   // Several results files, each written as the results file is, but all made durable together
   // before any is put in place, so that the disk is waited for once rather than once a file.
-  // A failure before the first is put in place leaves every target as it was; one while they
-  // are put in place leaves those before the failed file new and the rest as they were. Not
-  // while a results file is open.
-  virtual ResultsFilesAnswer writeResultsFiles(const std::vector<ResultsFileText>& files) = 0;
+  // Begun, they are opened at once and written and flushed while the caller goes on; files
+  // begun again join them. Finished, they are waited for and put in place, and the answer's
+  // index counts every file begun. A failure before the first is put in place leaves every
+  // target as it was; one while they are put in place leaves those before the failed file new
+  // and the rest as they were. Abandoned, none is put in place. Not while a results file is
+  // open.
+  virtual void beginResultsFiles(std::vector<ResultsFileText> files) = 0;
+  virtual ResultsFilesAnswer finishResultsFiles() = 0;
+  virtual void abandonResultsFiles() = 0;
+  ResultsFilesAnswer writeResultsFiles(std::vector<ResultsFileText> files) {
+    beginResultsFiles(std::move(files));
+    return finishResultsFiles();
+  }
   // Removes a results file that is still being written, leaving the target as it was; does
   // nothing when no file is being written.
   virtual void discardUnfinishedFiles() = 0;

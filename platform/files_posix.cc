@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -340,23 +342,88 @@ bool sameFolder(int a, int b) {
          first.st_ino == second.st_ino;
 }
 
-// Every temporary file made durable at once, each on a thread of its own but the first: the
-// disk then takes them in one go. Each file's error number, 0 when it is on disk (or was a
-// device, already written and closed).
-std::vector<int> makeAllDurable(const std::vector<ResultsFile>& files) {
-  std::vector<int> errors(files.size(), 0);
-  std::vector<std::thread> threads;
-  for (std::size_t k = 1; k < files.size(); ++k) {
-    if (files[k].fd < 0) continue;
-    try {
-      threads.emplace_back([&, k] { errors[k] = makeDurable(files[k]); });
-    } catch (const std::system_error&) {
-      errors[k] = makeDurable(files[k]);
+// Files begun together: opened on the caller's thread, where the signal path may look, then
+// written and flushed on a thread of their own while the caller goes on.
+struct BegunFiles {
+  std::vector<ResultsFileText> texts;
+  std::vector<ResultsFile> files;
+  std::vector<FileError> writeErrors;  // writing, or closing a device
+  std::vector<int> durableErrors;      // making the temporary file durable: an error number
+  std::thread writer;
+};
+
+// Every file begun and not yet finished; `openFailure`, the first that could not be opened
+// (none after it is opened).
+struct Batch {
+  std::vector<std::unique_ptr<BegunFiles>> parts;
+  std::size_t count = 0;
+  std::optional<ResultsFilesAnswer> openFailure;
+};
+Batch batch;
+
+void writeBegun(BegunFiles& part) {
+  for (std::size_t k = 0; k < part.files.size(); ++k) {
+    ResultsFile& file = part.files[k];
+    if (file.fd < 0) continue;
+    FileError& error = part.writeErrors[k];
+    error = writeFile(file, part.texts[k].bytes);
+    if (error != FileError::None) continue;
+    if (file.direct) {
+      error = closeDevice(file);
+    } else {
+      part.durableErrors[k] = makeDurable(file);
     }
   }
-  if (!files.empty() && files[0].fd >= 0) errors[0] = makeDurable(files[0]);
-  for (std::thread& thread : threads) thread.join();
-  return errors;
+}
+
+// Each file begun, in the order begun.
+template <typename Visit>
+void forEachBegun(Visit visit) {
+  std::size_t index = 0;
+  for (auto& part : batch.parts) {
+    for (std::size_t k = 0; k < part->files.size(); ++k) visit(*part, k, index++);
+  }
+}
+
+// Waits for the writers and ends the batch: each temporary file not put in place removed,
+// every descriptor closed.
+ResultsFilesAnswer endBatch(ResultsFilesAnswer answer) {
+  for (auto& part : batch.parts) {
+    if (part->writer.joinable()) part->writer.join();
+    for (ResultsFile& file : part->files) abandon(file, FileError::None);
+  }
+  batch = Batch{};
+  return answer;
+}
+
+// The first failure before any file is put in place, in the order of the steps: opening and
+// writing, then making durable.
+std::optional<ResultsFilesAnswer> failureBeforePlacing() {
+  std::optional<ResultsFilesAnswer> failure;
+  forEachBegun([&](BegunFiles& part, std::size_t k, std::size_t index) {
+    if (failure || (batch.openFailure && index >= batch.openFailure->failed)) return;
+    if (part.writeErrors[k] != FileError::None) failure = {part.writeErrors[k], index};
+  });
+  if (!failure) failure = batch.openFailure;
+  forEachBegun([&](BegunFiles& part, std::size_t k, std::size_t index) {
+    if (!failure && part.durableErrors[k] != 0) {
+      failure = {fileErrorOf(part.durableErrors[k]), index};
+    }
+  });
+  return failure;
+}
+
+// Each folder flushed once for all the names put in place in it.
+void syncFolders() {
+  std::vector<int> folders;
+  forEachBegun([&](BegunFiles& part, std::size_t k, std::size_t) {
+    const int folder = part.files[k].directoryFd;
+    if (folder < 0) return;
+    const bool synced = std::any_of(folders.begin(), folders.end(),
+                                    [&](int other) { return sameFolder(other, folder); });
+    if (!synced) syncDirectory(folder);
+    folders.push_back(folder);
+  });
 }
 
 }  // namespace
@@ -389,39 +456,55 @@ FileError closeResultsFile() {
   return FileError::None;
 }
 
-ResultsFilesAnswer writeResultsFiles(const std::vector<ResultsFileText>& texts) {
-  if (texts.size() > kFilesAtOnce) return {FileError::TooManyFiles, kFilesAtOnce};
-  std::vector<ResultsFile> files(texts.size());
-  for (std::size_t k = 0; k < files.size(); ++k) files[k].slot = k;
-  const auto fail = [&](std::size_t failed, FileError error) {
-    for (ResultsFile& file : files) abandon(file, error);
-    return ResultsFilesAnswer{error, failed};
-  };
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    FileError error = openFile(files[k], texts[k].name);
-    if (error == FileError::None) error = writeFile(files[k], texts[k].bytes);
-    if (error == FileError::None && files[k].direct) error = closeDevice(files[k]);
-    if (error != FileError::None) return fail(k, error);
-  }
-  const std::vector<int> errors = makeAllDurable(files);
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    if (errors[k] != 0) return fail(k, fileErrorOf(errors[k]));
-  }
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    if (files[k].fd < 0) continue;
-    if (FileError error = putInPlace(files[k]); error != FileError::None) return fail(k, error);
-  }
-  // Each folder flushed once for all the names put in place in it.
-  for (std::size_t k = 0; k < files.size(); ++k) {
-    if (files[k].directoryFd < 0) continue;
-    bool synced = false;
-    for (std::size_t j = 0; j < k && !synced; ++j) {
-      synced = files[j].directoryFd >= 0 && sameFolder(files[j].directoryFd, files[k].directoryFd);
+void beginResultsFiles(std::vector<ResultsFileText> texts) {
+  auto part = std::make_unique<BegunFiles>();
+  part->files.resize(texts.size());
+  part->writeErrors.resize(texts.size(), FileError::None);
+  part->durableErrors.resize(texts.size(), 0);
+  for (std::size_t k = 0; k < texts.size() && !batch.openFailure; ++k) {
+    const std::size_t index = batch.count + k;
+    if (index >= kFilesAtOnce) {
+      batch.openFailure = {FileError::TooManyFiles, kFilesAtOnce};
+      break;
     }
-    if (!synced) syncDirectory(files[k].directoryFd);
+    part->files[k].slot = index;
+    const FileError error = openFile(part->files[k], texts[k].name);
+    if (error != FileError::None) batch.openFailure = {error, index};
   }
-  for (ResultsFile& file : files) closeDescriptors(file);
-  return {};
+  batch.count += texts.size();
+  part->texts = std::move(texts);
+  BegunFiles& begun = *part;
+  batch.parts.push_back(std::move(part));
+  try {
+    begun.writer = std::thread([&begun] { writeBegun(begun); });
+  } catch (const std::system_error&) {
+    writeBegun(begun);
+  }
+}
+
+ResultsFilesAnswer finishResultsFiles() {
+  for (auto& part : batch.parts) {
+    if (part->writer.joinable()) part->writer.join();
+  }
+  if (const auto failure = failureBeforePlacing()) return endBatch(*failure);
+  std::optional<ResultsFilesAnswer> failure;
+  forEachBegun([&](BegunFiles& part, std::size_t k, std::size_t index) {
+    ResultsFile& file = part.files[k];
+    if (failure || file.fd < 0) return;
+    if (const FileError error = putInPlace(file); error != FileError::None) {
+      failure = {error, index};
+    }
+  });
+  if (failure) return endBatch(*failure);
+  syncFolders();
+  return endBatch({});
+}
+
+void abandonResultsFiles() { endBatch({}); }
+
+ResultsFilesAnswer writeResultsFiles(std::vector<ResultsFileText> texts) {
+  beginResultsFiles(std::move(texts));
+  return finishResultsFiles();
 }
 
 void discardUnfinishedFiles() {
@@ -445,9 +528,11 @@ FileError PosixFileSystem::writeResultsFile(std::string_view bytes) {
   return platform::writeResultsFile(bytes);
 }
 FileError PosixFileSystem::closeResultsFile() { return platform::closeResultsFile(); }
-ResultsFilesAnswer PosixFileSystem::writeResultsFiles(const std::vector<ResultsFileText>& files) {
-  return platform::writeResultsFiles(files);
+void PosixFileSystem::beginResultsFiles(std::vector<ResultsFileText> files) {
+  platform::beginResultsFiles(std::move(files));
 }
+ResultsFilesAnswer PosixFileSystem::finishResultsFiles() { return platform::finishResultsFiles(); }
+void PosixFileSystem::abandonResultsFiles() { platform::abandonResultsFiles(); }
 void PosixFileSystem::discardUnfinishedFiles() { platform::discardUnfinishedFiles(); }
 
 }  // namespace platform

@@ -251,6 +251,38 @@ TEST_F(ResultsFileTarget, OneFileThatFailsLeavesEveryTargetAsItWas) {
   EXPECT_EQ(read("third"), "kept too");
 }
 
+// Files begun apart go into place together when finished; a failure's index counts every file
+// begun, and leaves every target as it was.
+TEST_F(ResultsFileTarget, FilesBegunApartFinishTogether) {
+  write("first", "kept");
+  beginResultsFiles({{"first", "new"}});
+  beginResultsFiles({{"second", "fresh"}});
+  EXPECT_EQ(read("first"), "kept");
+  EXPECT_EQ(finishResultsFiles().error, FileError::None);
+  EXPECT_EQ(listing("."), "first second");
+  EXPECT_EQ(read("first"), "new");
+  EXPECT_EQ(read("second"), "fresh");
+
+  beginResultsFiles({{"first", "newer"}, {"second", "newer"}});
+  beginResultsFiles({{"no/such/third", "new"}});
+  const ResultsFilesAnswer answer = finishResultsFiles();
+  EXPECT_EQ(answer.error, FileError::BadFileName);
+  EXPECT_EQ(answer.failed, 2u);
+  EXPECT_EQ(listing("."), "first second");
+  EXPECT_EQ(read("first"), "new");
+}
+
+TEST_F(ResultsFileTarget, AbandonedFilesLeaveTheTargetsAsTheyWere) {
+  write("first", "kept");
+  beginResultsFiles({{"first", "new"}, {"second", "new"}});
+  abandonResultsFiles();
+  EXPECT_EQ(listing("."), "first");
+  EXPECT_EQ(read("first"), "kept");
+  // Nothing is left over for the next files.
+  EXPECT_EQ(writeResultsFiles({{"second", "fresh"}}).error, FileError::None);
+  EXPECT_EQ(listing("."), "first second");
+}
+
 // An ending signal that reaches another thread is taken on the main thread, which holds it off
 // while a results file comes into being or goes into place.
 TEST_F(ResultsFileTarget, EndingSignalsAreTakenOnTheMainThread) {

@@ -40,7 +40,10 @@ FileError readWholeFile(const std::string& name, std::string& contents);
 FileError openResultsFile(std::string_view name);
 FileError writeResultsFile(std::string_view bytes);
 FileError closeResultsFile();
-ResultsFilesAnswer writeResultsFiles(const std::vector<ResultsFileText>& files);
+void beginResultsFiles(std::vector<ResultsFileText> files);
+ResultsFilesAnswer finishResultsFiles();
+void abandonResultsFiles();
+ResultsFilesAnswer writeResultsFiles(std::vector<ResultsFileText> files);
 // Safe to call from a signal handler.
 void discardUnfinishedFiles();
 // The temporary files are named after the program that writes them: ".PROGRAM-XXXXXX".

@@ -76,7 +76,9 @@ class PosixFileSystem : public FileSystem {
   FileError openResultsFile(std::string_view name) override;
   FileError writeResultsFile(std::string_view bytes) override;
   FileError closeResultsFile() override;
-  ResultsFilesAnswer writeResultsFiles(const std::vector<ResultsFileText>& files) override;
+  void beginResultsFiles(std::vector<ResultsFileText> files) override;
+  ResultsFilesAnswer finishResultsFiles() override;
+  void abandonResultsFiles() override;
   void discardUnfinishedFiles() override;
   FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
   bool isCharacterDevice(const std::string& name) override;

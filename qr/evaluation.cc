@@ -498,8 +498,6 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     for (size_t k = 0; k < stageAmplifiers; ++k) amplifiers.push_back({s, k});
   }
   std::vector<double> gbwNeeded(amplifiers.size());
-  std::vector<SectionReport> reports;
-  for (size_t s = 0; s < count; ++s) reports.push_back({c.sections[s], built[s], {}, {}, 0, 0});
   std::vector<std::optional<Notch>> notches(count);
   analysis::forEachIndex(amplifiers.size() + 2 * count, [&](size_t item) {
     if (item < amplifiers.size()) {
@@ -512,7 +510,7 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     const size_t s = (item - amplifiers.size()) / 2;
     const circuits::Section& section = c.sections[s];
     const Stage stage{c.designed[s].netlist, built[s]};
-    SectionReport& report = reports[s];
+    SectionReport& report = e.sections[s];
     if ((item - amplifiers.size()) % 2 == 0) {
       report.parts = rankedParts(section, stage, passHertz);
       return;
@@ -526,12 +524,12 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     }
   });
   for (size_t a = 0; a < amplifiers.size(); ++a) {
-    reports[amplifiers[a].section].amplifiers[amplifiers[a].amplifier].gbwNeeded = gbwNeeded[a];
+    e.sections[amplifiers[a].section].amplifiers[amplifiers[a].amplifier].gbwNeeded =
+        gbwNeeded[a];
   }
   for (size_t s = 0; s < count; ++s) {
     if (notches[s]) e.notches.push_back(*notches[s]);
     addPartWarnings(c.sections[s], static_cast<int>(s) + 1, e.warnings);
-    e.sections.push_back(std::move(reports[s]));
   }
 }
 
@@ -566,7 +564,8 @@ void judge(Evaluation& e) {
 }  // namespace
 
 Evaluation evaluate(const suite::TransferFunction& filter, const Settings& settings,
-                    const std::optional<synthesis::Requirement>& requirement) {
+                    const std::optional<synthesis::Requirement>& requirement,
+                    const WhenBuilt& whenBuilt) {
   Evaluation e;
   e.settings = settings;
   e.requirement = requirement;
@@ -591,6 +590,8 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   });
   e.built = product(builtStages, c.sections.size());
   e.builtPeakDb = peakDecibels(e.built);
+  for (size_t s = 0; s < count; ++s) e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0});
+  if (whenBuilt) whenBuilt(e);
   reportSections(e, c, built, builtStages);
   judge(e);
   return e;

@@ -2,6 +2,7 @@
 // and the mask, what its op-amps need, and the warnings.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,10 +81,16 @@ struct Evaluation {
   std::vector<double> envelopeLowDb, envelopeHighDb;
 };
 
+// Called with the evaluation so far once the built cascade is known: its frequencies, bands,
+// responses and each section's circuit and built values, but not yet the sections' reports or
+// the verdict. The netlist, table and picture need no more.
+using WhenBuilt = std::function<void(const Evaluation&)>;
+
 // The whole evaluation of a filter file's design. Throws circuits::DesignError when a
 // section gets no single circuit.
 Evaluation evaluate(const suite::TransferFunction& filter, const Settings& settings,
-                    const std::optional<synthesis::Requirement>& requirement);
+                    const std::optional<synthesis::Requirement>& requirement,
+                    const WhenBuilt& whenBuilt = {});
 
 // A response measured against the evaluation's ideal, bands and mask: the worst deviation from
 // the ideal over the passband, the least attenuation below the response's own peak over the

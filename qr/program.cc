@@ -78,21 +78,42 @@ std::optional<synthesis::Requirement> readRequirement(const std::string& filterF
   }
 }
 
-// The netlist, table and picture of an evaluation, to be written together.
-void addOutputs(const Evaluation& e, const Outputs& outputs,
-                std::vector<platform::ResultsFileText>& texts) {
-  texts.push_back({outputs.netlist, spiceNetlist(e, kResponseFile)});
-  texts.push_back({outputs.csv, responseTable(e)});
-  texts.push_back({outputs.svg, svgPlot(e)});
+// The netlist, table and picture of an evaluation.
+std::vector<platform::ResultsFileText> outputTexts(const Evaluation& e, const Outputs& outputs) {
+  return {{outputs.netlist, spiceNetlist(e, kResponseFile)},
+          {outputs.csv, responseTable(e)},
+          {outputs.svg, svgPlot(e)}};
 }
 
-// The files written safely, all made durable at once.
-void writeOutputs(const std::vector<platform::ResultsFileText>& texts) {
-  const platform::ResultsFilesAnswer answer = files().writeResultsFiles(texts);
-  if (answer.error != platform::FileError::None) {
-    throw Failure{texts[answer.failed].name + ": " + std::string(suite::fileReport(answer.error))};
+// The outputs of a run, written safely and all made durable at once: each family's files are
+// on their way to the disk as soon as they are known, and go into place together at the end.
+class OutputFiles {
+ public:
+  OutputFiles() = default;
+  OutputFiles(const OutputFiles&) = delete;
+  OutputFiles& operator=(const OutputFiles&) = delete;
+  ~OutputFiles() {
+    if (!names_.empty()) files().abandonResultsFiles();
   }
-}
+
+  void begin(const Evaluation& e, const Outputs& outputs) {
+    std::vector<platform::ResultsFileText> texts = outputTexts(e, outputs);
+    for (const platform::ResultsFileText& text : texts) names_.push_back(text.name);
+    files().beginResultsFiles(std::move(texts));
+  }
+
+  void finish() {
+    const platform::ResultsFilesAnswer answer = files().finishResultsFiles();
+    const std::vector<std::string> names = std::move(names_);
+    names_.clear();
+    if (answer.error != platform::FileError::None) {
+      throw Failure{names[answer.failed] + ": " + std::string(suite::fileReport(answer.error))};
+    }
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
 
 // The yield's runs; their envelope joins the evaluation for the outputs.
 analysis::MonteCarloResult yieldOf(Evaluation& e, const YieldSettings& settings) {
@@ -106,12 +127,12 @@ analysis::MonteCarloResult yieldOf(Evaluation& e, const YieldSettings& settings)
   }
 }
 
-Evaluation evaluateFile(const Options& options, bool lookUp) {
+Evaluation evaluateFile(const Options& options, bool lookUp, const WhenBuilt& whenBuilt = {}) {
   const suite::TransferFunction filter =
       suite::parseTransferFunction(readFile(options.filterFile, lookUp), false);
   const auto requirement = readRequirement(options.filterFile, lookUp);
   try {
-    return evaluate(filter, options.settings, requirement);
+    return evaluate(filter, options.settings, requirement, whenBuilt);
   } catch (const circuits::DesignError& error) {
     throw Failure{std::string("the design of ") + options.filterFile + ": " + error.what()};
   }
@@ -182,11 +203,13 @@ std::string familyFile(const std::string& name, circuits::Family family) {
   return name.substr(0, dot) + tag + name.substr(dot);
 }
 
-// One family's report (and yield), its outputs added to `texts`; whether it meets its mask.
+// One family's report (and yield), its outputs begun (without the yield's envelope, as soon as
+// the built cascade is known); whether it meets its mask.
 bool reportFamily(const Options& options, const Outputs& outputs, std::vector<std::string>& lines,
-                  std::vector<FamilySummary>& summaries,
-                  std::vector<platform::ResultsFileText>& texts) {
-  Evaluation e = evaluateFile(options, options.filterFile == "TFILE");
+                  std::vector<FamilySummary>& summaries, OutputFiles& outputFiles) {
+  WhenBuilt whenBuilt;
+  if (!options.yieldWanted) whenBuilt = [&](const Evaluation& e) { outputFiles.begin(e, outputs); };
+  Evaluation e = evaluateFile(options, options.filterFile == "TFILE", whenBuilt);
   for (std::string& text : reportLines(e, 80)) lines.push_back(std::move(text));
   if (options.yieldWanted) {
     analysis::MonteCarloResult yield = yieldOf(e, options.yield);
@@ -195,8 +218,8 @@ bool reportFamily(const Options& options, const Outputs& outputs, std::vector<st
       lines.push_back(std::move(text));
     }
     summaries.push_back(summaryOf(e, std::move(yield)));
+    outputFiles.begin(e, outputs);
   }
-  addOutputs(e, outputs, texts);
   return e.meetsMask;
 }
 
@@ -205,10 +228,10 @@ int runReport(const Options& options) {
   try {
     std::vector<std::string> lines;
     std::vector<FamilySummary> summaries;
-    std::vector<platform::ResultsFileText> texts;
+    OutputFiles outputFiles;
     bool meets = true;
     if (!options.bothFamilies) {
-      meets = reportFamily(options, options.outputs, lines, summaries, texts);
+      meets = reportFamily(options, options.outputs, lines, summaries, outputFiles);
     } else {
       for (const auto family : {circuits::Family::Design1, circuits::Family::Design2}) {
         Options one = options;
@@ -216,12 +239,12 @@ int runReport(const Options& options) {
         const Outputs outputs{familyFile(options.outputs.netlist, family),
                               familyFile(options.outputs.csv, family),
                               familyFile(options.outputs.svg, family)};
-        meets = reportFamily(one, outputs, lines, summaries, texts) && meets;
+        meets = reportFamily(one, outputs, lines, summaries, outputFiles) && meets;
         lines.push_back("");
       }
       for (std::string& text : comparisonLines(summaries, 80)) lines.push_back(std::move(text));
     }
-    writeOutputs(texts);
+    outputFiles.finish();
     const std::string report = joined(lines);
     std::fputs(report.c_str(), stdout);
     if (std::fflush(stdout) != 0) return 2;
@@ -246,9 +269,9 @@ void runInteractive() {
     suite::clearScreen();
     const YieldSettings tolerances = askTolerances(e);
     const analysis::MonteCarloResult yield = yieldOf(e, tolerances);
-    std::vector<platform::ResultsFileText> texts;
-    addOutputs(e, options.outputs, texts);
-    writeOutputs(texts);
+    OutputFiles outputFiles;
+    outputFiles.begin(e, options.outputs);
+    outputFiles.finish();
     suite::clearScreen();
     showPaged(yieldLines(e, tolerances, yield, suite::screen().width() - 1));
     suite::clearScreen();
