@@ -362,7 +362,8 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
       }
     }
   };
-  forEachIndex(static_cast<size_t>(threads), [&](size_t thread) { work(int(thread)); });
+  const auto onThreads = static_cast<size_t>(threads);
+  forEachIndex(onThreads, [&](size_t thread) { work(int(thread)); }, onThreads);
 
   MonteCarloResult result;
   result.runs = runs;
@@ -431,7 +432,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
             ranked(&EnvelopeCandidates::high, i, highCount, std::greater<double>());
       }
     };
-    forEachIndex(static_cast<size_t>(threads), [&](size_t thread) { envelope(int(thread)); });
+    forEachIndex(onThreads, [&](size_t thread) { envelope(int(thread)); }, onThreads);
   }
   return result;
 }

@@ -1,7 +1,8 @@
 // Independent pieces of work spread on threads, each result in a place of its own.
 //
 // The threads are started once, as the first work asks for them, and wait between the pieces
-// of work for the rest of the process: starting a thread costs more than much of the work. A
+// of work for the rest of the process: starting a thread costs more than much of the work, so
+// each new thread starts the next one, and the caller only the first. A
 // thread looks out for the next work for a short while before it sleeps, as waking it costs
 // about as much again, and a program's pieces of work follow each other closely.
 #include "analysis/parallel.h"
@@ -39,13 +40,14 @@ bool soon(Ready ready) {
 
 class Workers {
  public:
-  void run(std::size_t count, const std::function<void(std::size_t)>& work) {
+  void run(std::size_t count, const std::function<void(std::size_t)>& work, std::size_t threads) {
     std::lock_guard<std::mutex> one(oneJob_);
     std::vector<std::exception_ptr> failures(count);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      addWorkers(std::min<std::size_t>(count, cores()) - 1);
-      job_ = Job{&work, count, &failures};
+      const std::size_t helpers = std::min({count, cores(), std::max<std::size_t>(threads, 1)}) - 1;
+      addWorkers(helpers);
+      job_ = Job{&work, count, &failures, helpers};
       next_ = 0;
       ++generation_;
     }
@@ -69,9 +71,13 @@ class Workers {
     const std::function<void(std::size_t)>* work = nullptr;
     std::size_t count = 0;
     std::vector<std::exception_ptr>* failures = nullptr;
+    std::size_t seats = 0;  // the threads it may still take beside the caller
   };
 
-  static std::size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+  static std::size_t cores() {
+    static const std::size_t count = std::max(1u, std::thread::hardware_concurrency());
+    return count;
+  }
 
   // Takes pieces of the work until none is left.
   void take(const std::function<void(std::size_t)>& work, std::size_t count,
@@ -89,17 +95,28 @@ class Workers {
 
   // With mutex_ held.
   void addWorkers(std::size_t wanted) {
-    while (workers_ < wanted) {
-      try {
-        std::thread([this] { serve(); }).detach();
-      } catch (const std::system_error&) {
-        return;  // no more threads: the ones there are take the rest
-      }
-      ++workers_;
+    const bool starting = workers_ < wanted_;
+    wanted_ = std::max(wanted_, wanted);
+    if (!starting) startWorker();
+  }
+
+  // The next thread, when more are wanted; with mutex_ held.
+  void startWorker() {
+    if (workers_ >= wanted_) return;
+    try {
+      std::thread([this] { serve(); }).detach();
+    } catch (const std::system_error&) {
+      wanted_ = workers_;  // no more threads: the ones there are take the rest
+      return;
     }
+    ++workers_;
   }
 
   void serve() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      startWorker();
+    }
     std::size_t seen = 0;
     for (;;) {
       Job job;
@@ -108,7 +125,8 @@ class Workers {
         std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [&] { return generation_ != seen; });
         seen = generation_;
-        if (!job_.work) continue;
+        if (!job_.work || job_.seats == 0) continue;
+        --job_.seats;
         job = job_;
         ++active_;
       }
@@ -127,20 +145,22 @@ class Workers {
   Job job_;
   std::atomic<std::size_t> next_{0};
   std::atomic<std::size_t> generation_{0};
-  std::size_t workers_ = 0;
+  std::size_t workers_ = 0;  // started, or on their way
+  std::size_t wanted_ = 0;
   std::atomic<int> active_{0};
 };
 
 }  // namespace
 
-void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& work) {
-  if (count <= 1 || working) {
+void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& work,
+                  std::size_t threads) {
+  if (count <= 1 || threads <= 1 || working) {
     for (std::size_t i = 0; i < count; ++i) work(i);
     return;
   }
   // Never destroyed: its threads wait on it until the process ends.
   static Workers* const workers = new Workers;
-  workers->run(count, work);
+  workers->run(count, work, threads);
 }
 
 }  // namespace analysis

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace analysis {
@@ -18,6 +22,24 @@ TEST(ForEachIndex, EveryIndexOnceInRoundsAfterRounds) {
       forEachIndex(count, [&](std::size_t i) { ++calls[i]; });
       for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(calls[i], 1) << count << " " << i;
     }
+  }
+}
+
+TEST(ForEachIndex, TakesNoMoreThreadsThanAskedFor) {
+  forEachIndex(16, [](std::size_t) {}, 16);  // more threads in the pool than the jobs below take
+  for (std::size_t threads : {1, 2, 3}) {
+    std::mutex mutex;
+    std::set<std::thread::id> seen;
+    forEachIndex(
+        24,
+        [&](std::size_t) {
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+          std::lock_guard<std::mutex> lock(mutex);
+          seen.insert(std::this_thread::get_id());
+        },
+        threads);
+    EXPECT_LE(seen.size(), threads);
+    EXPECT_TRUE(seen.count(std::this_thread::get_id())) << "the caller takes its share";
   }
 }
 
