@@ -343,13 +343,14 @@ bool sameFolder(int a, int b) {
 }
 
 // Files begun together: opened on the caller's thread, where the signal path may look, then
-// written and flushed on a thread of their own while the caller goes on.
+// each written and flushed on a thread of its own while the caller goes on, so that the disk
+// takes their flushes together.
 struct BegunFiles {
   std::vector<ResultsFileText> texts;
   std::vector<ResultsFile> files;
   std::vector<FileError> writeErrors;  // writing, or closing a device
   std::vector<int> durableErrors;      // making the temporary file durable: an error number
-  std::thread writer;
+  std::vector<std::thread> writers;
 };
 
 // Every file begun and not yet finished; `openFailure`, the first that could not be opened
@@ -361,18 +362,22 @@ struct Batch {
 };
 Batch batch;
 
-void writeBegun(BegunFiles& part) {
-  for (std::size_t k = 0; k < part.files.size(); ++k) {
-    ResultsFile& file = part.files[k];
-    if (file.fd < 0) continue;
-    FileError& error = part.writeErrors[k];
-    error = writeFile(file, part.texts[k].bytes);
-    if (error != FileError::None) continue;
-    if (file.direct) {
-      error = closeDevice(file);
-    } else {
-      part.durableErrors[k] = makeDurable(file);
-    }
+void writeBegun(BegunFiles& part, std::size_t k) {
+  ResultsFile& file = part.files[k];
+  FileError& error = part.writeErrors[k];
+  error = writeFile(file, part.texts[k].bytes);
+  if (error != FileError::None) return;
+  if (file.direct) {
+    error = closeDevice(file);
+  } else {
+    part.durableErrors[k] = makeDurable(file);
+  }
+}
+
+void waitForWriters() {
+  for (auto& part : batch.parts) {
+    for (std::thread& writer : part->writers) writer.join();
+    part->writers.clear();
   }
 }
 
@@ -388,8 +393,8 @@ void forEachBegun(Visit visit) {
 // Waits for the writers and ends the batch: each temporary file not put in place removed,
 // every descriptor closed.
 ResultsFilesAnswer endBatch(ResultsFilesAnswer answer) {
+  waitForWriters();
   for (auto& part : batch.parts) {
-    if (part->writer.joinable()) part->writer.join();
     for (ResultsFile& file : part->files) abandon(file, FileError::None);
   }
   batch = Batch{};
@@ -475,17 +480,18 @@ void beginResultsFiles(std::vector<ResultsFileText> texts) {
   part->texts = std::move(texts);
   BegunFiles& begun = *part;
   batch.parts.push_back(std::move(part));
-  try {
-    begun.writer = std::thread([&begun] { writeBegun(begun); });
-  } catch (const std::system_error&) {
-    writeBegun(begun);
+  for (std::size_t k = 0; k < begun.files.size(); ++k) {
+    if (begun.files[k].fd < 0) continue;
+    try {
+      begun.writers.emplace_back([&begun, k] { writeBegun(begun, k); });
+    } catch (const std::system_error&) {
+      writeBegun(begun, k);
+    }
   }
 }
 
 ResultsFilesAnswer finishResultsFiles() {
-  for (auto& part : batch.parts) {
-    if (part->writer.joinable()) part->writer.join();
-  }
+  waitForWriters();
   if (const auto failure = failureBeforePlacing()) return endBatch(*failure);
   std::optional<ResultsFilesAnswer> failure;
   forEachBegun([&](BegunFiles& part, std::size_t k, std::size_t index) {
