@@ -105,8 +105,9 @@ Eigen::VectorXd fitResiduals(const Stage& stage, const AcCircuit& circuit,
   return r;
 }
 
-// The least share of the squared residual a step of the fit must remove to go on.
-constexpr double kLeastGain = 1e-8;
+// The least share of the squared residual a step of the fit must remove to go on: creeping
+// along a valley below it moves the resistors by far less than a step of the series.
+constexpr double kLeastGain = 1e-6;
 
 // Damped least squares on the logarithms of the adjustable resistors.
 void fitResistors(Stage& stage, const std::vector<double>& hertz,
