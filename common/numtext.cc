@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -61,11 +62,38 @@ constexpr std::array<std::uint64_t, N> powersOf(std::uint64_t base) {
 constexpr auto kFivePowers = powersOf<kLargestFivePower + 1>(5);
 constexpr auto kTenPowers = powersOf<11>(10);
 
+// The powers of ten that doubles hold exactly.
+constexpr int kLargestExactTenPower = 22;
+constexpr auto kExactTenPowers = [] {
+  std::array<double, kLargestExactTenPower + 1> powers{1};
+  for (std::size_t n = 1; n < powers.size(); ++n) powers[n] = powers[n - 1] * 10;
+  return powers;
+}();
+
+// The short way, for a product below 2^52 with an exact power of ten: the product is p + e
+// exactly (e by a fused multiply-add), and p's part above floor(p), less a half, is a multiple
+// of p's unit in the last place, which is larger than |e| unless that part is nought: the
+// comparison with the half is decided by its sign, and by e's only at a tie of p.
+std::optional<std::uint64_t> scaledToNearestShortWay(double magnitude, int scale) {
+  if (scale < 0 || scale > kLargestExactTenPower) return std::nullopt;
+  const double power = kExactTenPowers[static_cast<std::size_t>(scale)];
+  const double product = magnitude * power;
+  if (!(product < 0x1p52)) return std::nullopt;
+  const double error = std::fma(magnitude, power, -product);
+  const double whole = std::floor(product);
+  const double aboveHalf = (product - whole) - 0.5;
+  const auto rounded = static_cast<std::uint64_t>(whole);
+  const bool up = aboveHalf > 0 ||
+                  (aboveHalf == 0 && (error > 0 || (error == 0 && (rounded & 1) != 0)));
+  return rounded + up;
+}
+
 }  // namespace
 
 // The magnitude is mantissa * 2^binaryExponent exactly, so times 10^scale it is a quotient of
 // whole numbers (mantissa bits and powers of 2 and 5), rounded on its exact remainder.
 std::uint64_t scaledToNearest(double magnitude, int scale) {
+  if (const auto shortWay = scaledToNearestShortWay(magnitude, scale)) return *shortWay;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
   const int exponentField = static_cast<int>(bits >> 52 & 0x7FF);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
