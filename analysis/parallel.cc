@@ -66,6 +66,11 @@ class Workers {
     }
   }
 
+  void start(std::size_t threads) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    addWorkers(std::min(threads, cores()) - 1);
+  }
+
  private:
   struct Job {
     const std::function<void(std::size_t)>* work = nullptr;
@@ -150,6 +155,12 @@ class Workers {
   std::atomic<int> active_{0};
 };
 
+// Never destroyed: its threads wait on it until the process ends.
+Workers& workers() {
+  static Workers* const workers = new Workers;
+  return *workers;
+}
+
 }  // namespace
 
 void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& work,
@@ -158,9 +169,11 @@ void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& wor
     for (std::size_t i = 0; i < count; ++i) work(i);
     return;
   }
-  // Never destroyed: its threads wait on it until the process ends.
-  static Workers* const workers = new Workers;
-  workers->run(count, work, threads);
+  workers().run(count, work, threads);
+}
+
+void startThreads(std::size_t threads) {
+  if (threads > 1) workers().start(threads);
 }
 
 }  // namespace analysis

@@ -18,4 +18,8 @@ constexpr std::size_t kSmallWorkThreads = 4;
 void forEachIndex(std::size_t count, const std::function<void(std::size_t)>& work,
                   std::size_t threads = kSmallWorkThreads);
 
+// Starts the threads forEachIndex takes ahead of the first work, so that it finds them
+// running; `threads` counts this one.
+void startThreads(std::size_t threads = kSmallWorkThreads);
+
 }  // namespace analysis

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/parallel.h"
 #include "common/console.h"
 #include "common/fatal.h"
 #include "common/progctl.h"
@@ -224,6 +225,8 @@ bool reportFamily(const Options& options, const Outputs& outputs, std::vector<st
 }
 
 int runReport(const Options& options) {
+  // Running by the time the evaluation has its first pieces of work.
+  analysis::startThreads();
   suite::setFatalErrorHandler(throwNumberModelFailure);
   try {
     std::vector<std::string> lines;
