@@ -1,9 +1,11 @@
 // Numbers with a fixed count of decimals, as std::to_chars writes them, appended to a text.
 #include "qr/fixedtext.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "common/numtext.h"
 
@@ -25,14 +27,31 @@ void appendByToChars(std::string& text, double value, int decimals) {
   text.append(digits, end);
 }
 
+// "00" to "99", two digits at a time.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int n = 0; n < 100; ++n) {
+    pairs[2 * n] = static_cast<char>('0' + n / 10);
+    pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return pairs;
+}();
+
 // Writes the decimal digits of `value` backwards from `end`, at least `width` of them; the
 // first written.
 char* digitsBefore(char* end, std::uint64_t value, int width) {
   char* at = end;
-  do {
-    *--at = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  while (value >= 100) {
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * (value % 100)], 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    at -= 2;
+    std::memcpy(at, &kDigitPairs[2 * value], 2);
+  } else {
+    *--at = static_cast<char>('0' + value);
+  }
   while (end - at < width) *--at = '0';
   return at;
 }
