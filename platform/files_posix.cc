@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -342,51 +343,39 @@ bool sameFolder(int a, int b) {
          first.st_ino == second.st_ino;
 }
 
-// Files begun together: opened on the caller's thread, where the signal path may look, then
-// each written and flushed on a thread of its own while the caller goes on, so that the disk
-// takes their flushes together.
-struct BegunFiles {
-  std::vector<ResultsFileText> texts;
-  std::vector<ResultsFile> files;
-  std::vector<FileError> writeErrors;  // writing, or closing a device
-  std::vector<int> durableErrors;      // making the temporary file durable: an error number
-  std::vector<std::thread> writers;
+// A file begun: opened on the caller's thread, where the signal path may look, then written
+// and flushed on a thread of its own while the caller goes on, so that the disk takes the
+// flushes of all the files together.
+struct BegunFile {
+  ResultsFileText text;
+  ResultsFile file;
+  FileError writeError = FileError::None;  // writing, or closing a device
+  int durableError = 0;                    // making the temporary file durable: an error number
+  std::thread writer;
 };
 
-// Every file begun and not yet finished; `openFailure`, the first that could not be opened
-// (none after it is opened).
+// Every file begun and not yet finished, in the order begun, each kept in its place for its
+// writer; `openFailure`, the first that could not be opened (none after it is opened).
 struct Batch {
-  std::vector<std::unique_ptr<BegunFiles>> parts;
-  std::size_t count = 0;
+  std::vector<std::unique_ptr<BegunFile>> files;
   std::optional<ResultsFilesAnswer> openFailure;
 };
 Batch batch;
 
-void writeBegun(BegunFiles& part, std::size_t k) {
-  ResultsFile& file = part.files[k];
-  FileError& error = part.writeErrors[k];
-  error = writeFile(file, part.texts[k].bytes);
-  if (error != FileError::None) return;
+void writeBegun(BegunFile& begun) {
+  ResultsFile& file = begun.file;
+  begun.writeError = writeFile(file, begun.text.bytes);
+  if (begun.writeError != FileError::None) return;
   if (file.direct) {
-    error = closeDevice(file);
+    begun.writeError = closeDevice(file);
   } else {
-    part.durableErrors[k] = makeDurable(file);
+    begun.durableError = makeDurable(file);
   }
 }
 
 void waitForWriters() {
-  for (auto& part : batch.parts) {
-    for (std::thread& writer : part->writers) writer.join();
-    part->writers.clear();
-  }
-}
-
-// Each file begun, in the order begun.
-template <typename Visit>
-void forEachBegun(Visit visit) {
-  std::size_t index = 0;
-  for (auto& part : batch.parts) {
-    for (std::size_t k = 0; k < part->files.size(); ++k) visit(*part, k, index++);
+  for (const auto& begun : batch.files) {
+    if (begun->writer.joinable()) begun->writer.join();
   }
 }
 
@@ -394,9 +383,7 @@ void forEachBegun(Visit visit) {
 // every descriptor closed.
 ResultsFilesAnswer endBatch(ResultsFilesAnswer answer) {
   waitForWriters();
-  for (auto& part : batch.parts) {
-    for (ResultsFile& file : part->files) abandon(file, FileError::None);
-  }
+  for (const auto& begun : batch.files) abandon(begun->file, FileError::None);
   batch = Batch{};
   return answer;
 }
@@ -404,31 +391,31 @@ ResultsFilesAnswer endBatch(ResultsFilesAnswer answer) {
 // The first failure before any file is put in place, in the order of the steps: opening and
 // writing, then making durable.
 std::optional<ResultsFilesAnswer> failureBeforePlacing() {
-  std::optional<ResultsFilesAnswer> failure;
-  forEachBegun([&](BegunFiles& part, std::size_t k, std::size_t index) {
-    if (failure || (batch.openFailure && index >= batch.openFailure->failed)) return;
-    if (part.writeErrors[k] != FileError::None) failure = {part.writeErrors[k], index};
-  });
-  if (!failure) failure = batch.openFailure;
-  forEachBegun([&](BegunFiles& part, std::size_t k, std::size_t index) {
-    if (!failure && part.durableErrors[k] != 0) {
-      failure = {fileErrorOf(part.durableErrors[k]), index};
-    }
-  });
-  return failure;
+  const std::size_t opened =
+      std::min(batch.files.size(), batch.openFailure ? batch.openFailure->failed : SIZE_MAX);
+  for (std::size_t k = 0; k < opened; ++k) {
+    const FileError error = batch.files[k]->writeError;
+    if (error != FileError::None) return ResultsFilesAnswer{error, k};
+  }
+  if (batch.openFailure) return batch.openFailure;
+  for (std::size_t k = 0; k < batch.files.size(); ++k) {
+    const int error = batch.files[k]->durableError;
+    if (error != 0) return ResultsFilesAnswer{fileErrorOf(error), k};
+  }
+  return std::nullopt;
 }
 
 // Each folder flushed once for all the names put in place in it.
 void syncFolders() {
   std::vector<int> folders;
-  forEachBegun([&](BegunFiles& part, std::size_t k, std::size_t) {
-    const int folder = part.files[k].directoryFd;
-    if (folder < 0) return;
+  for (const auto& begun : batch.files) {
+    const int folder = begun->file.directoryFd;
+    if (folder < 0) continue;
     const bool synced = std::any_of(folders.begin(), folders.end(),
                                     [&](int other) { return sameFolder(other, folder); });
     if (!synced) syncDirectory(folder);
     folders.push_back(folder);
-  });
+  }
 }
 
 }  // namespace
@@ -462,30 +449,24 @@ FileError closeResultsFile() {
 }
 
 void beginResultsFiles(std::vector<ResultsFileText> texts) {
-  auto part = std::make_unique<BegunFiles>();
-  part->files.resize(texts.size());
-  part->writeErrors.resize(texts.size(), FileError::None);
-  part->durableErrors.resize(texts.size(), 0);
-  for (std::size_t k = 0; k < texts.size() && !batch.openFailure; ++k) {
-    const std::size_t index = batch.count + k;
+  for (ResultsFileText& text : texts) {
+    const std::size_t index = batch.files.size();
+    BegunFile& begun = *batch.files.emplace_back(std::make_unique<BegunFile>());
+    begun.text = std::move(text);
+    if (batch.openFailure) continue;
     if (index >= kFilesAtOnce) {
       batch.openFailure = {FileError::TooManyFiles, kFilesAtOnce};
-      break;
+      continue;
     }
-    part->files[k].slot = index;
-    const FileError error = openFile(part->files[k], texts[k].name);
-    if (error != FileError::None) batch.openFailure = {error, index};
-  }
-  batch.count += texts.size();
-  part->texts = std::move(texts);
-  BegunFiles& begun = *part;
-  batch.parts.push_back(std::move(part));
-  for (std::size_t k = 0; k < begun.files.size(); ++k) {
-    if (begun.files[k].fd < 0) continue;
+    begun.file.slot = index;
+    if (const FileError error = openFile(begun.file, begun.text.name); error != FileError::None) {
+      batch.openFailure = {error, index};
+      continue;
+    }
     try {
-      begun.writers.emplace_back([&begun, k] { writeBegun(begun, k); });
+      begun.writer = std::thread([&begun] { writeBegun(begun); });
     } catch (const std::system_error&) {
-      writeBegun(begun, k);
+      writeBegun(begun);
     }
   }
 }
@@ -493,15 +474,13 @@ void beginResultsFiles(std::vector<ResultsFileText> texts) {
 ResultsFilesAnswer finishResultsFiles() {
   waitForWriters();
   if (const auto failure = failureBeforePlacing()) return endBatch(*failure);
-  std::optional<ResultsFilesAnswer> failure;
-  forEachBegun([&](BegunFiles& part, std::size_t k, std::size_t index) {
-    ResultsFile& file = part.files[k];
-    if (failure || file.fd < 0) return;
+  for (std::size_t k = 0; k < batch.files.size(); ++k) {
+    ResultsFile& file = batch.files[k]->file;
+    if (file.fd < 0) continue;
     if (const FileError error = putInPlace(file); error != FileError::None) {
-      failure = {error, index};
+      return endBatch({error, k});
     }
-  });
-  if (failure) return endBatch(*failure);
+  }
   syncFolders();
   return endBatch({});
 }

@@ -283,6 +283,18 @@ TEST_F(ResultsFileTarget, AbandonedFilesLeaveTheTargetsAsTheyWere) {
   EXPECT_EQ(listing("."), "first second");
 }
 
+// In a forked child: no core file, the signal handlers, and a results file half written over
+// RESULTS; the child ends with status 100 if that fails.
+void startUnfinishedResultsFile() {
+  const rlimit noCoreFile{0, 0};
+  setrlimit(RLIMIT_CORE, &noCoreFile);
+  installSignalHandlers();
+  if (openResultsFile("RESULTS") != FileError::None ||
+      writeResultsFile("part of the new contents") != FileError::None) {
+    _exit(100);
+  }
+}
+
 // An ending signal that reaches another thread is taken on the main thread, which holds it off
 // while a results file comes into being or goes into place.
 TEST_F(ResultsFileTarget, EndingSignalsAreTakenOnTheMainThread) {
@@ -292,13 +304,7 @@ TEST_F(ResultsFileTarget, EndingSignalsAreTakenOnTheMainThread) {
   const pid_t child = fork();
   if (child == 0) {
     close(alive[0]);
-    const rlimit noCoreFile{0, 0};
-    setrlimit(RLIMIT_CORE, &noCoreFile);
-    installSignalHandlers();
-    if (openResultsFile("RESULTS") != FileError::None ||
-        writeResultsFile("part of the new contents") != FileError::None) {
-      _exit(100);
-    }
+    startUnfinishedResultsFile();
     sigset_t ending, previous;
     sigemptyset(&ending);
     sigaddset(&ending, SIGTERM);
@@ -330,13 +336,7 @@ TEST_F(ResultsFileTarget, EndingSignalsRemoveTheUnfinishedFile) {
     SCOPED_TRACE(strsignal(signal));
     const pid_t child = fork();
     if (child == 0) {
-      const rlimit noCoreFile{0, 0};
-      setrlimit(RLIMIT_CORE, &noCoreFile);
-      installSignalHandlers();
-      if (openResultsFile("RESULTS") != FileError::None ||
-          writeResultsFile("part of the new contents") != FileError::None) {
-        _exit(100);
-      }
+      startUnfinishedResultsFile();
       raise(signal);
       _exit(101);
     }
