@@ -206,11 +206,7 @@ AcCircuit::AcCircuit(const Netlist& netlist, const PartValues& values,
   for (size_t i = 0; i < netlist.amplifiers.size(); ++i) {
     const Amplifier& amp = netlist.amplifiers[i];
     const OpAmpModel& model = models.size() == 1 ? models[0] : models[i];
-    Source source{nodeOf(amp.output), nodeOf(amp.plus), nodeOf(amp.minus), 0, -1, model};
-    if (model.kind == OpAmpModel::Kind::SinglePole) {
-      source.pole = nodeOf(amp.output + "#pole");
-    }
-    sources_.push_back(source);
+    sources_.push_back({nodeOf(amp.output), nodeOf(amp.plus), nodeOf(amp.minus), 0, model});
   }
   int row = static_cast<int>(nodes_.size());
   inputRow_ = row++;
@@ -239,8 +235,13 @@ const AcCircuit::TwoTerminal& AcCircuit::placeOf(int part) const {
 }
 
 int AcCircuit::samplePoints() const {
-  // Every capacitor adds at most one power of s.
-  return static_cast<int>(capacitors_.size()) + 1;
+  // Every capacitor adds at most one power of s, and so does a single pole's gain and the
+  // capacitance between its inputs.
+  int powers = static_cast<int>(capacitors_.size());
+  for (const Source& a : sources_) {
+    if (!a.fixedGain()) powers += a.model.inputCapacitance > 0 ? 2 : 1;
+  }
+  return powers + 1;
 }
 
 double AcCircuit::radiusOf(const PartValues& values) const {
@@ -266,24 +267,18 @@ const std::vector<Scalar>& AcCircuit::solve(const PartValues& values, Scalar s,
   for (const Source& a : sources_) {
     // The output is a voltage source to ground whose branch row holds the amplifier's law.
     if (a.output >= 0) m(a.output, a.row) += 1;
-    if (a.pole < 0) {
-      // V(out) / gain - (V(+) - V(-)) = 0: divided by the gain to keep the rows alike in size.
+    // V(out) / A - (V(+) - V(-)) = 0: divided by the gain to keep the rows alike in size. A
+    // single pole's 1 / A(s) = 1 / a0 + s / (2 pi gbw) takes one power of s, as a capacitor.
+    if (a.fixedGain()) {
       m(a.row, a.output) += 1 / a.model.gain;
-      if (a.plus >= 0) m(a.row, a.plus) -= 1;
-      if (a.minus >= 0) m(a.row, a.minus) += 1;
     } else {
-      // A unit transconductance into a0 ohms and 1 / (2 pi gbw) farads; the output follows the
-      // internal node.
-      const int x = a.pole;
-      m(x, x) += 1 / a.model.a0 + s / (2 * std::numbers::pi * a.model.gbw);
-      if (a.plus >= 0) m(x, a.plus) -= 1;
-      if (a.minus >= 0) m(x, a.minus) += 1;
-      m(a.row, a.output) += 1;
-      m(a.row, x) -= 1;
+      m(a.row, a.output) += 1 / a.model.a0 + s / (2 * std::numbers::pi * a.model.gbw);
       if (a.model.inputCapacitance > 0) {
         stampAdmittance(m, a.plus, a.minus, s * a.model.inputCapacitance);
       }
     }
+    if (a.plus >= 0) m(a.row, a.plus) -= 1;
+    if (a.minus >= 0) m(a.row, a.minus) += 1;
   }
   return m.solve(determinant);
 }
@@ -308,7 +303,7 @@ std::vector<Complex> AcCircuit::amplifierOutputs(const PartValues& values, doubl
 
 bool AcCircuit::fixedGains() const {
   for (const Source& a : sources_) {
-    if (a.pole >= 0) return false;
+    if (!a.fixedGain()) return false;
   }
   return true;
 }
@@ -371,7 +366,6 @@ void AcCircuit::levelPolynomials(const PartValues& values, double radius,
                                  const std::vector<PartChange>& changes, Workspace& room,
                                  LevelPolynomials& polynomials,
                                  std::vector<LevelPolynomials>& changed) const {
-  if (!fixedGains()) throw std::logic_error("level polynomials need fixed-gain op-amps");
   const int points = samplePoints(), half = upperHalf(points);
   // The columns of the inverse at the changed parts' nodes.
   room.columnOf.assign(size_, -1);
@@ -522,7 +516,8 @@ void levelsAt(const LevelPolynomials& p, const std::vector<double>& qs, std::vec
 
 void LevelPolynomials::levels(const std::vector<double>& qs, std::vector<double>& out) const {
   out.resize(qs.size());
-  // The sections' usual sizes: one, two and three capacitors.
+  // The sections' usual sizes: one, two and three capacitors, and with single-pole op-amps
+  // up to four more powers.
   switch (numeratorEven.size() + numeratorOdd.size()) {
     case 2:
       return levelsAt<2>(*this, qs, out);
@@ -530,6 +525,14 @@ void LevelPolynomials::levels(const std::vector<double>& qs, std::vector<double>
       return levelsAt<3>(*this, qs, out);
     case 4:
       return levelsAt<4>(*this, qs, out);
+    case 5:
+      return levelsAt<5>(*this, qs, out);
+    case 6:
+      return levelsAt<6>(*this, qs, out);
+    case 7:
+      return levelsAt<7>(*this, qs, out);
+    case 8:
+      return levelsAt<8>(*this, qs, out);
     default:
       for (size_t k = 0; k < qs.size(); ++k) out[k] = levelAt(*this, qs[k]);
   }

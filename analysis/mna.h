@@ -99,7 +99,8 @@ class AcCircuit {
   // lower half's points are the conjugates of the upper half's; so the coefficients are real,
   // and a point on the negative real axis is solved in real numbers.
   // They are scaled by a power of two, which leaves the level as it is and keeps the products
-  // of the polynomials' values within range. Fixed gains only, like rational().
+  // of the polynomials' values within range. A single pole's gain (and the capacitance
+  // between its inputs) adds a power of s, taken in like a capacitor's.
   void levelPolynomials(const PartValues& values, double radius, Workspace& room,
                         LevelPolynomials& polynomials) const;
   // The same, and for each change the polynomials of `values` with that part alone changed.
@@ -111,6 +112,8 @@ class AcCircuit {
                         std::vector<LevelPolynomials>& changed) const;
 
   int unknowns() const { return size_; }
+  // The points the polynomials are sampled at: one more than their highest power of s.
+  int samplePoints() const;
 
  private:
   struct TwoTerminal {
@@ -120,9 +123,9 @@ class AcCircuit {
     int a, b, row;  // a wire from a to b: V(a) - V(b) = 0
   };
   struct Source {
-    int output, plus, minus, row;  // ideal: V(out) = gain (V(+) - V(-))
-    int pole;                      // single pole: the internal node, else -1
+    int output, plus, minus, row;  // V(out) = A (V(+) - V(-))
     OpAmpModel model;
+    bool fixedGain() const { return model.kind == OpAmpModel::Kind::Ideal; }
   };
 
   // The unknowns at complex frequency s, or at a real one, and the determinant of the
@@ -137,7 +140,6 @@ class AcCircuit {
   RationalResponse rationalOf(const PartValues& values, bool amplifierOutputs,
                               Workspace& room) const;
   int nodeOf(const std::string& name);
-  int samplePoints() const;
   // From the samples of the denominator, then the numerator, on the upper half circle.
   void polynomialsOf(const Complex* samples, Workspace& room,
                      LevelPolynomials& polynomials) const;

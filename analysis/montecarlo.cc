@@ -9,6 +9,7 @@
 #include <numbers>
 #include <thread>
 
+#include "analysis/levels.h"
 #include "analysis/parallel.h"
 
 namespace analysis {
@@ -37,10 +38,7 @@ struct PreparedStage {
   AcCircuit circuit;
   const PartValues* nominal;
   const std::vector<double>* tolerances;
-  // The nominal values' radius serves every run: the runs' time constants lie close by.
-  double radius;
-  // (omega / radius)^2 at each frequency, and at each judged one.
-  std::vector<double> ySquared, judgedYSquared;
+  LevelCircles circles;
 };
 
 // Everything a run needs that no other run shares.
@@ -54,10 +52,8 @@ class Runner {
         values_(stages.size()),
         levels_(stages.size()),
         toNominal_(stages.size()),
-        changeOf_(stages.size()),
-        changed_(stages.size()) {
+        changeOf_(stages.size()) {
     for (size_t i = 0; i < omegas.size(); ++i) {
-      every_.push_back(i);
       if (input.judged.empty() || input.judged[i]) judged_.push_back(i);
     }
     if (input.bounds && (!input.bounds->ofPeak || judged_.size() == omegas.size())) {
@@ -68,6 +64,7 @@ class Runner {
         judgedBounds_->highest.push_back(input.bounds->highest[i]);
       }
     }
+    for (const PreparedStage& stage : stages) stageLevels_.emplace_back(stage.circles);
     for (size_t s = 0; s < stages.size(); ++s) {
       const auto& tolerances = *stages[s].tolerances;
       changeOf_[s].assign(tolerances.size(), -1);
@@ -90,15 +87,9 @@ class Runner {
         values_[s][p] *=
             partFactor(input_.seed, run, {int(s), int(p)}, tolerances[p], input_.distribution);
       }
-      const PreparedStage& stage = stages_[s];
-      if (stage.circuit.fixedGains()) {
-        stage.circuit.levelPolynomials(values_[s], stage.radius,
-                                       partsExact ? toNominal_[s] : kNoChanges, room_, own_,
-                                       changed_[s]);
-        own_.levels(stage.ySquared, levels_[s]);
-      } else {
-        solvedLevels(stage, values_[s], every_, levels_[s]);
-      }
+      stageLevels_[s].sample(stages_[s].circuit, values_[s],
+                             partsExact ? toNominal_[s] : kNoChanges, room_);
+      stageLevels_[s].levels(levels_[s]);
     }
     cascade_.assign(omegas_.size(), 1.0);
     for (const auto& levels : levels_) {
@@ -156,16 +147,7 @@ class Runner {
 
   // The cascade's level at the judged frequencies with one part at its nominal value.
   void exactLevels(PartIndex part) {
-    const PreparedStage& stage = stages_[part.stage];
-    if (stage.circuit.fixedGains()) {
-      changed_[part.stage][changeOf_[part.stage][part.part]].levels(stage.judgedYSquared, exact_);
-    } else {
-      PartValues& values = values_[part.stage];
-      const double varied = values[part.part];
-      values[part.part] = (*stage.nominal)[part.part];
-      solvedLevels(stage, values, judged_, exact_);
-      values[part.part] = varied;
-    }
+    stageLevels_[part.stage].changedLevels(changeOf_[part.stage][part.part], exact_);
     const std::vector<double>& others = others_[part.stage];
     for (size_t k = 0; k < exact_.size(); ++k) exact_[k] *= others[k];
   }
@@ -179,34 +161,23 @@ class Runner {
     return changedCascade_;
   }
 
-  // The stage's squared magnitude solved at each of the frequencies `at`, for op-amps whose
-  // gain varies with the frequency.
-  void solvedLevels(const PreparedStage& stage, const PartValues& values,
-                    const std::vector<size_t>& at, std::vector<double>& levels) {
-    levels.resize(at.size());
-    for (size_t k = 0; k < at.size(); ++k) {
-      levels[k] = std::norm(stage.circuit.gain(values, omegas_[at[k]], room_));
-    }
-  }
-
   const MonteCarloInput& input_;
   const std::vector<PreparedStage>& stages_;
   const std::vector<double>& omegas_;
   std::vector<PartValues> values_;
-  std::vector<size_t> every_, judged_;
+  std::vector<size_t> judged_;
   // The bounds at the judged frequencies alone.
   std::optional<LevelBounds> judgedBounds_;
   std::vector<std::vector<double>> levels_;
   // Per stage: each toleranced part back at its nominal value, and [part] its place there.
   std::vector<std::vector<AcCircuit::PartChange>> toNominal_;
   std::vector<std::vector<int>> changeOf_;
-  // Per stage: the polynomials with each of those parts nominal.
-  std::vector<std::vector<LevelPolynomials>> changed_;
+  // Per stage: the run's polynomials, and those with each of those parts nominal.
+  std::vector<StageLevels> stageLevels_;
   // Per stage: the other stages' product at the judged frequencies.
   std::vector<std::vector<double>> others_;
   std::vector<double> cascade_, partial_, exact_, changedCascade_;
   AcCircuit::Workspace room_;
-  LevelPolynomials own_;
 };
 
 // Among the values offered, at least the `count` that come first in `Before`'s order: the
@@ -305,21 +276,14 @@ double percentileOf(const std::vector<double>& sorted, double p) {
 }
 
 MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
+  std::vector<double> omegas;
+  for (double f : input.hertz) omegas.push_back(kTwoPi * f);
   std::vector<PreparedStage> stages;
   for (size_t s = 0; s < input.stages.size(); ++s) {
     const Stage& stage = input.stages[s];
     AcCircuit circuit(*stage.netlist, stage.values, input.models);
-    const double radius = circuit.radiusOf(stage.values);
-    stages.push_back({std::move(circuit), &stage.values, &input.tolerances[s], radius, {}});
-  }
-  std::vector<double> omegas;
-  for (double f : input.hertz) omegas.push_back(kTwoPi * f);
-  for (PreparedStage& stage : stages) {
-    for (size_t i = 0; i < omegas.size(); ++i) {
-      const double y = omegas[i] / stage.radius;
-      stage.ySquared.push_back(y * y);
-      if (input.judged.empty() || input.judged[i]) stage.judgedYSquared.push_back(y * y);
-    }
+    LevelCircles circles(circuit, stage.values, omegas, input.judged);
+    stages.push_back({std::move(circuit), &stage.values, &input.tolerances[s], std::move(circles)});
   }
   const std::vector<PartIndex> parts =
       input.rankParts ? tolerancedParts(input) : std::vector<PartIndex>{};

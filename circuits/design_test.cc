@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
+#include "analysis/levels.h"
 #include "analysis/mna.h"
 #include "common/console_testing.h"
 #include "design1/circuits.h"
@@ -140,6 +143,72 @@ TEST(RationalResponse, AgreesWithTheDirectSolutionOverFourDecades) {
             for (size_t k = 0; k < direct[i].size(); ++k) {
               EXPECT_LE(std::abs(rational.at(k, w) - direct[i][k]), 1e-11 * peak)
                   << circuitName(section.circuit) << " output " << k << " at " << w / w0 << " w0";
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// The Monte Carlo runs' levels with single-pole op-amps, whose time constants lie far from the
+// circuit's, and with a capacitance between their inputs, over four decades about the pole:
+// each build's own and each toleranced part's return to nominal, against the nodal analysis
+// solved at every frequency.
+TEST(StageLevels, TakeInTheSinglePoleAsTheDirectSolutionDoes) {
+  using analysis::OpAmpModel;
+  for (Family family : {Family::Design1, Family::Design2}) {
+    for (const Case& c : cases()) {
+      for (const Section& section : designFilter(c.filter, family)) {
+        const analysis::Netlist& netlist = drawingOf(section.circuit).netlist;
+        const double w0 = poleFrequency(section), hertz0 = w0 / (2 * std::numbers::pi);
+        double smallest = analysis::kOpen;
+        for (size_t p = 0; p < netlist.parts.size(); ++p) {
+          if (netlist.parts[p].kind == analysis::PartKind::Capacitor)
+            smallest = std::min(smallest, section.shown[p]);
+        }
+        std::vector<double> omegas;
+        std::vector<bool> judged;
+        for (int i = 0; i <= 80; ++i) {
+          omegas.push_back(w0 * std::pow(10, i / 20.0 - 2));
+          judged.push_back(i % 3 != 1);
+        }
+        for (const OpAmpModel& model :
+             {OpAmpModel::singlePole(10 * hertz0), OpAmpModel::singlePole(1e4 * hertz0),
+              OpAmpModel::singlePole(100 * hertz0, 1e5, 0.01 * smallest)}) {
+          SCOPED_TRACE(std::string(c.name) + (family == Family::Design1 ? ", design1, " : ", design2, ") +
+                       std::string(circuitName(section.circuit)) + ", gbw " +
+                       std::to_string(model.gbw / hertz0) + " f0");
+          const analysis::AcCircuit circuit(netlist, section.shown, {model});
+          // A build off its nominal values, each part back at nominal in turn.
+          analysis::PartValues build = section.shown;
+          std::vector<analysis::AcCircuit::PartChange> toNominal;
+          for (size_t p = 0; p < build.size(); ++p) {
+            if (analysis::isOpen(build[p]) || analysis::isShort(netlist.parts[p].kind, build[p]))
+              continue;
+            build[p] *= 1 + 0.03 * std::sin(double(p) + 1);
+            toNominal.push_back({int(p), section.shown[p]});
+          }
+          const analysis::LevelCircles circles(circuit, section.shown, omegas, judged);
+          analysis::StageLevels levels(circles);
+          analysis::AcCircuit::Workspace room;
+          levels.sample(circuit, build, toNominal, room);
+          std::vector<double> own, changed;
+          levels.levels(own);
+          ASSERT_EQ(own.size(), omegas.size());
+          for (size_t i = 0; i < omegas.size(); ++i) {
+            const double want = std::norm(circuit.gain(build, omegas[i]));
+            EXPECT_NEAR(own[i], want, 1e-9 * want) << "at " << omegas[i] / w0 << " w0";
+          }
+          for (size_t k = 0; k < toNominal.size(); ++k) {
+            analysis::PartValues back = build;
+            back[toNominal[k].part] = toNominal[k].value;
+            levels.changedLevels(k, changed);
+            for (size_t i = 0, at = 0; i < omegas.size(); ++i) {
+              if (!judged[i]) continue;
+              const double want = std::norm(circuit.gain(back, omegas[i]));
+              EXPECT_NEAR(changed.at(at++), want, 1e-9 * want)
+                  << netlist.parts[toNominal[k].part].name << " at " << omegas[i] / w0 << " w0";
             }
           }
         }
