@@ -71,8 +71,9 @@ std::vector<std::string> wrapLines(const std::vector<std::string>& lines, size_t
   std::vector<std::string> result;
   for (std::string text : lines) {
     while (text.size() > width) {
+      // A word longer than the row is cut where the row ends: a cut in the indent gains nothing.
       size_t cut = text.rfind(' ', width);
-      if (cut == std::string::npos || cut <= 4) cut = width;
+      if (cut == std::string::npos || cut <= text.find_first_not_of(' ')) cut = width;
       result.push_back(text.substr(0, cut));
       text = "      " + text.substr(text.find_first_not_of(' ', cut) == std::string::npos
                                         ? text.size()

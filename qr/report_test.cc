@@ -68,6 +68,16 @@ TEST(Report, FitsTheWidthAndEndsInTheVerdict) {
   }
 }
 
+// Words at the blanks; a word longer than the row, as a long tolerance list, where the row ends.
+TEST(WrapLines, AtTheBlanksElseWhereTheRowEnds) {
+  const std::string list = "R=1%,C=5%,S1.R2=0%,S1.C=0%,S2.R1=0%,S2.R2=0%";
+  EXPECT_EQ(wrapLines({"Tolerances " + list + ", uniform"}, 20),
+            (std::vector<std::string>{"Tolerances", "      R=1%,C=5%,S1.R", "      2=0%,S1.C=0%,S",
+                                      "      2.R1=0%,S2.R2=", "      0%, uniform"}));
+  EXPECT_EQ(wrapLines({"  a bc def gh", "short"}, 9),
+            (std::vector<std::string>{"  a bc", "      def", "      gh", "short"}));
+}
+
 TEST(Report, ARequirementTheBuiltFilterMissesFails) {
   Settings settings;
   settings.points = 200;

@@ -2,6 +2,7 @@
 // its mask, by Monte Carlo runs about the standard (or printed) values, and its report page.
 #include "qr/yield.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,24 @@ std::optional<double> percent(std::string_view text) {
   return value / 100;
 }
 
-// "R3" or "S2.R3": a part's name, a letter and digits, with an optional section.
+// A part's name as the drawings give it: R or C, more letters, then digits ("R3", "RF1",
+// "CI2", "RA", "C"); read in either case.
+std::optional<std::string> partName(std::string_view text) {
+  std::string name;
+  for (char c : text) name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const size_t digits = name.find_first_of("0123456789");
+  const std::string_view letters = std::string_view(name).substr(0, digits);
+  if (letters.empty() || (letters[0] != 'R' && letters[0] != 'C') ||
+      letters.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string_view::npos ||
+      (digits != std::string::npos &&
+       name.find_first_not_of("0123456789", digits) != std::string::npos)) {
+    return std::nullopt;
+  }
+  return name;
+}
+
+// "R3" or "S2.R3": a part's name with an optional section. Without a section, a lone R or C
+// is every resistor or capacitor, and not a part.
 std::optional<PartTolerance> partKey(std::string_view key) {
   PartTolerance t;
   if (key.size() > 1 && (key[0] == 'S' || key[0] == 's')) {
@@ -42,13 +60,20 @@ std::optional<PartTolerance> partKey(std::string_view key) {
     t.section = std::atoi(digits.c_str());
     if (t.section < 1) return std::nullopt;
     key = key.substr(dot + 1);
-  }
-  if (key.size() < 2 || (key[0] != 'R' && key[0] != 'C') ||
-      key.find_first_not_of("0123456789", 1) != std::string_view::npos) {
+  } else if (key.size() < 2) {
     return std::nullopt;
   }
-  t.part = key;
+  const std::optional<std::string> name = partName(key);
+  if (!name) return std::nullopt;
+  t.part = *name;
   return t;
+}
+
+// Without the blanks about it.
+std::string_view trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 const char* distributionName(analysis::Distribution d) {
@@ -60,13 +85,13 @@ const char* distributionName(analysis::Distribution d) {
 std::optional<std::string> readTolerances(std::string_view text, YieldSettings& settings) {
   for (bool more = true; more;) {
     const size_t comma = text.find(',');
-    const std::string_view item = text.substr(0, comma);
+    const std::string_view item = trimmed(text.substr(0, comma));
     more = comma != std::string_view::npos;
     if (more) text = text.substr(comma + 1);
     const size_t equals = item.find('=');
     if (equals == std::string_view::npos) return std::string(item) + ": PART=PERCENT% wanted";
-    const std::string_view key = item.substr(0, equals);
-    const std::optional<double> value = percent(item.substr(equals + 1));
+    const std::string_view key = trimmed(item.substr(0, equals));
+    const std::optional<double> value = percent(trimmed(item.substr(equals + 1)));
     if (!value) return std::string(item) + ": a tolerance from 0% to below 100% wanted";
     if (key == "R" || key == "r") {
       settings.resistors = *value;

@@ -40,7 +40,8 @@ struct YieldError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// "R=1%,C=5%,R3=0.1%,S2.C1=2%" into the settings; the message says what is wrong.
+// "R=1%,C=5%,R3=0.1%,S2.C1=2%,S3.CI1=1%" into the settings, blanks about the items and their
+// parts left aside and part names in either case; the message says what is wrong.
 std::optional<std::string> readTolerances(std::string_view text, YieldSettings& settings);
 
 // The tolerances as text, the way readTolerances reads them.

@@ -25,8 +25,13 @@ TEST(Tolerances, ReadPerKindAndPerPart) {
   EXPECT_EQ(s.parts[1].section, 2);
   EXPECT_DOUBLE_EQ(s.parts[1].relative, 0.1);
   EXPECT_EQ(toleranceText(s), "R=0.5%,C=2%,R3=0.1%,S2.C1=10%");
+  YieldSettings drawn;
+  EXPECT_EQ(readTolerances(" S3.CI1=1% , rf2 = 2%,S1.C=3%,RA=4%", drawn), std::nullopt);
+  ASSERT_EQ(drawn.parts.size(), 4u);
+  EXPECT_EQ(toleranceText(drawn), "R=1%,C=5%,S3.CI1=1%,RF2=2%,S1.C=3%,RA=4%");
   for (const char* bad : {"", "R=1", "R=100%", "R=-1%", "X=1%", "R3", "S.R3=1%", "S0.R3=1%",
-                          "R=1%,", "R3x=1%", "S2R3=1%"}) {
+                          "R=1%,", "R3x=1%", "S2R3=1%", "S1.=1%", "S1.X1=1%", "RF1A=1%",
+                          "S1.1=1%"}) {
     YieldSettings t;
     EXPECT_NE(readTolerances(bad, t), std::nullopt) << bad;
   }
@@ -175,6 +180,35 @@ TEST(Yield, PartTolerancesPickTheirParts) {
   YieldSettings unknown;
   ASSERT_EQ(readTolerances("S9.R1=1%", unknown), std::nullopt);
   EXPECT_THROW(partTolerances(e, unknown), YieldError);
+}
+
+// Every name the pages give a part ("S3.CI1") sets that part's tolerance and no other's.
+TEST(Yield, EveryPartLabelNamesItsPart) {
+  for (const char* name : kExamples) {
+    for (const auto family : {circuits::Family::Design1, circuits::Family::Design2}) {
+      const Evaluation e = evaluated(name, family);
+      for (size_t n = 0; n < e.sections.size(); ++n) {
+        const auto& parts = netlistOf(e.sections[n]).parts;
+        for (size_t p = 0; p < parts.size(); ++p) {
+          const std::string label = partLabel(e, {int(n), int(p)});
+          SCOPED_TRACE(std::string(name) + " " + label);
+          YieldSettings s;
+          ASSERT_EQ(readTolerances("R=1%,C=5%," + label + "=0.5%", s), std::nullopt);
+          const auto tolerances = partTolerances(e, s);
+          const auto& values = e.sections[n].built;
+          const bool fixed =
+              analysis::isOpen(values[p]) || analysis::isShort(parts[p].kind, values[p]);
+          EXPECT_EQ(tolerances[n][p], fixed ? 0 : 0.005);
+          for (size_t m = 0; m < e.sections.size(); ++m) {
+            for (size_t q = 0; q < tolerances[m].size(); ++q) {
+              if (m == n && q == p) continue;
+              EXPECT_NE(tolerances[m][q], 0.005) << partLabel(e, {int(m), int(q)});
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(Yield, TheTextPlotShowsTheBuildsBandBesideTheCurves) {

@@ -57,13 +57,13 @@ TEST_P(QrTerminal, TheReportIsPagedAndThePlotFillsTheScreen) {
       // A typing mistake and a part the filter lacks are re-asked with their reasons; then
       // the defaults.
       if (!asked) {
-        for (const auto& [keys, reason] :
+        for (const auto& step :
              {std::pair("R=1\r", "R=1: a tolerance"), std::pair("R9=1%\r", "no part R9")}) {
-          terminal.type(keys);
+          terminal.type(step.first);
           ASSERT_TRUE(terminal.waitFor([&] {
             const auto rows = terminal.screen();
             return lastRow(rows) == kTolerances &&
-                   TmuxTerminal::rows(rows).find(reason) != std::string::npos;
+                   TmuxTerminal::rows(rows).find(step.second) != std::string::npos;
           })) << TmuxTerminal::rows(terminal.screen());
         }
         asked = true;

@@ -2,6 +2,8 @@
 // options that are wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,6 +114,53 @@ TEST(QrYield, WrongOptionsEndWithStatusTwo) {
     const RunResult run = runProgram(QR_PROGRAM, args, dir);
     EXPECT_EQ(run.status, 2) << c.args[0] << " " << c.args[1];
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+// The part names of a yield page ("S3.CI1"), each once, in the order the page gives them.
+std::vector<std::string> pageNames(const std::string& page) {
+  std::vector<std::string> names;
+  const std::regex label(R"(\bS[0-9]+\.[A-Z][A-Z0-9]*)");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), label);
+       it != std::sregex_iterator(); ++it) {
+    if (std::find(names.begin(), names.end(), it->str()) == names.end()) names.push_back(it->str());
+  }
+  return names;
+}
+
+// Each part the yield pages of the examples name is taken by --tolerance: held exact there, it
+// leaves the page's worst runs and ranking.
+TEST(QrYield, EveryNameOnThePageIsAToleranceTheOptionTakes) {
+  for (const std::string& example : kExamples) {
+    for (const char* circuits : {"design1", "design2"}) {
+      SCOPED_TRACE(example + " " + circuits);
+      ScratchDir dir;
+      dir.write("TFILE", exampleText(example));
+      const std::vector<std::string> args = {"--circuits", circuits, "--runs", "500"};
+      std::vector<std::string> first = args;
+      first.insert(first.end(), {"--tolerance", "R=1%,C=5%"});
+      const RunResult run = runProgram(QR_PROGRAM, first, dir);
+      ASSERT_LE(run.status, 1) << run.err;
+      const std::string page = run.out.substr(run.out.find("YIELD:"));
+      const std::vector<std::string> names = pageNames(page);
+      ASSERT_FALSE(names.empty()) << page;
+      std::string exact = "R=1%,C=5%";
+      for (const std::string& name : names) exact += "," + name + "=0%";
+      std::vector<std::string> second = args;
+      second.insert(second.end(), {"--tolerance", exact});
+      const RunResult held = runProgram(QR_PROGRAM, second, dir);
+      ASSERT_LE(held.status, 1) << held.err;
+      const std::string heldPage = held.out.substr(held.out.find("YIELD:"));
+      // The list as the page gives it, wrapped.
+      const size_t listed = heldPage.find("Tolerances") + 10;
+      std::string list = heldPage.substr(listed, heldPage.find(", uniform") - listed);
+      std::erase_if(list, [](char c) { return c == ' ' || c == '\n'; });
+      EXPECT_EQ(list, exact) << heldPage;
+      const std::string ranked = heldPage.substr(heldPage.find("  meets its mask"));
+      for (const std::string& name : pageNames(ranked)) {
+        EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name << "\n" << ranked;
+      }
+    }
   }
 }
 
