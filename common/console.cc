@@ -305,6 +305,11 @@ class PromptEditor {
 
 }  // namespace
 
+std::string promptWholeLine(std::string_view prompt) {
+  writePrompt(prompt);
+  return PromptEditor(prompt).readLine();
+}
+
 std::string promptLine(std::string_view prompt) {
   for (;;) {
     writePrompt(prompt);

@@ -86,6 +86,10 @@ void flushPrinterLine();
 // more than one item gives "?Redo from start" and the prompt again. A break ends the program.
 std::string promptLine(std::string_view prompt);
 
+// Writes the prompt and "? " and reads one line with the line editor, commas and quotes kept:
+// for an answer that is a list of its own. A break ends the program.
+std::string promptWholeLine(std::string_view prompt);
+
 // The exit status of a program ended by a break.
 inline constexpr int kBreakStatus = 130;
 

@@ -144,6 +144,21 @@ TEST_F(ConsoleTest, PromptTakesOneItemOrAsksAgain) {
   }
 }
 
+TEST_F(ConsoleTest, AWholeLinePromptKeepsCommasQuotesAndBlanks) {
+  const std::vector<PromptCase> cases{
+      {"a list", "R=2%,C=10%\r", "R=2%,C=10%", "P? R=2%,C=10%\n"},
+      {"blanks and quotes", " a, \"b\" \r", " a, \"b\" ", "P?  a, \"b\" \n"},
+      {"enter alone", "\r", "", "P? \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screenOut.text.clear();
+    typeKeys(c.keys);
+    EXPECT_EQ(promptWholeLine("P"), c.item);
+    EXPECT_EQ(screenOut.text, c.transcript);
+  }
+}
+
 TEST_F(ConsoleTest, TypedTextWrapsAtTheWidthAndInsertModeStartsOff) {
   typeKeys(x(80) + "\x1b[2~\r" + "ab\x1b[DX\r");
   EXPECT_EQ(promptLine("P"), x(80));

@@ -178,9 +178,11 @@ circuits::Family askCircuits() {
 YieldSettings askTolerances(const Evaluation& e) {
   const std::string defaults = toleranceText(YieldSettings());
   for (;;) {
-    const std::string answer = suite::promptLine("TOLERANCES (RET: " + defaults + ")");
+    // The whole line: the list's commas are its own.
+    const std::string answer = suite::promptWholeLine("TOLERANCES (RET: " + defaults + ")");
+    const bool blank = answer.find_first_not_of(' ') == std::string::npos;
     YieldSettings settings;
-    std::optional<std::string> error = readTolerances(answer.empty() ? defaults : answer, settings);
+    std::optional<std::string> error = readTolerances(blank ? defaults : answer, settings);
     if (!error) {
       try {
         partTolerances(e, settings);

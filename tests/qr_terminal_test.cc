@@ -146,4 +146,64 @@ TEST(QrTerminalEnd, TheSecondCircuitsAndTheEnd) {
   EXPECT_EQ(terminal.status(), 0);
 }
 
+// The tolerances as one line, commas and all: the offered default typed out, and lists of the
+// user's own, a wrong one asked again with its reason.
+struct ToleranceAnswer {
+  std::vector<std::string> typed;  // the last one taken
+  const char* reason;              // shown for the ones before it
+  const char* shown;               // the yield page's tolerances
+};
+
+class QrTerminalTolerances : public testing::TestWithParam<ToleranceAnswer> {};
+
+TEST_P(QrTerminalTolerances, TheAnswerIsTheWholeLine) {
+  const ToleranceAnswer& answer = GetParam();
+  ScratchDir dir;
+  dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
+  TmuxTerminal terminal(dir, 80, 24);
+  terminal.start(QR_PROGRAM);
+  ASSERT_TRUE(terminal.waitFor([&] {
+    return lastRow(terminal.screen()).find("CIRCUITS OF DESIGN 1 OR 2") != std::string::npos;
+  }));
+  terminal.type("\r");
+  for (int page = 0; page < 40 && !lastRowIs(terminal, kTolerances); ++page) {
+    ASSERT_TRUE(terminal.waitFor([&] {
+      return lastRowIs(terminal, kContinue) || lastRowIs(terminal, kTolerances);
+    })) << TmuxTerminal::rows(terminal.screen());
+    if (lastRowIs(terminal, kContinue)) terminal.type("\r");
+  }
+  ASSERT_TRUE(lastRowIs(terminal, kTolerances)) << TmuxTerminal::rows(terminal.screen());
+  for (size_t k = 0; k + 1 < answer.typed.size(); ++k) {
+    terminal.type(answer.typed[k] + "\r");
+    ASSERT_TRUE(terminal.waitFor([&] {
+      const auto rows = terminal.screen();
+      return lastRow(rows) == kTolerances &&
+             TmuxTerminal::rows(rows).find(answer.reason) != std::string::npos;
+    })) << TmuxTerminal::rows(terminal.screen());
+  }
+  terminal.type(answer.typed.back() + "\r");
+  ASSERT_TRUE(terminal.waitFor([&] { return terminal.screen()[0].starts_with("YIELD"); },
+                               kYieldSeconds))
+      << TmuxTerminal::rows(terminal.screen());
+  EXPECT_EQ(terminal.screen()[1], answer.shown) << TmuxTerminal::rows(terminal.screen());
+  for (int page = 0; page < 10 && !lastRowIs(terminal, kAnother); ++page) {
+    terminal.type("\r");
+    terminal.waitFor([&] { return lastRowIs(terminal, kContinue) || lastRowIs(terminal, kAnother); });
+  }
+  ASSERT_TRUE(lastRowIs(terminal, kAnother)) << TmuxTerminal::rows(terminal.screen());
+  terminal.type("N\r");
+  ASSERT_TRUE(terminal.waitForEnd());
+  EXPECT_EQ(terminal.status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Qr, QrTerminalTolerances,
+    testing::Values(
+        ToleranceAnswer{{"R=1%,C=5%"}, "", "Tolerances R=1%,C=5%, uniform"},
+        ToleranceAnswer{{"R=2%,C=10%"}, "", "Tolerances R=2%,C=10%, uniform"},
+        ToleranceAnswer{{"R=0.5%,C=2%,S3.Q1=1%", "R=0.5%, C=2%, S3.c2=1%"},
+                        "S3.Q1=1%: R, C, a part as R3",
+                        "Tolerances R=0.5%,C=2%,S3.C2=1%, uniform"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
 }  // namespace
