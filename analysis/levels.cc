@@ -9,17 +9,17 @@ namespace analysis {
 
 namespace {
 
-// How much a circle's round-off may grow at the frequencies it serves: the error of the
-// coefficients of u^k grows as (omega / radius)^k away from the circle.
-constexpr double kGrowthDecades = 3;
+// How close the nominal build's levels from the circles stay to those the nodal analysis
+// solves at each frequency, relative to the level.
+constexpr double kLevelPrecision = 1e-9;
+// The circles lie at least this far apart, in decades.
+constexpr double kLeastSpacingDecades = 0.25;
 
-// The radii of the circles for single-pole op-amps across the frequencies, each serving those
-// within a factor of it that keeps the growth of the highest power within kGrowthDecades.
-std::vector<double> spreadRadii(const std::vector<double>& omegas, int highestPower) {
+// `count` radii evenly spread in the logarithm over the frequencies, each in the middle of the
+// frequencies it serves.
+std::vector<double> spreadRadii(const std::vector<double>& omegas, int count) {
   const auto [low, high] = std::minmax_element(omegas.begin(), omegas.end());
   const double decades = std::log10(*high / *low);
-  const double spacing = 2 * kGrowthDecades / std::max(highestPower, 1);
-  const int count = std::max(1, static_cast<int>(std::ceil(decades / spacing)));
   std::vector<double> radii;
   for (int j = 0; j < count; ++j) radii.push_back(*low * std::pow(10, decades * (j + 0.5) / count));
   return radii;
@@ -39,9 +39,24 @@ size_t nearestCircle(const std::vector<double>& radii, double omega) {
 LevelCircles::LevelCircles(const AcCircuit& circuit, const PartValues& nominal,
                            const std::vector<double>& omegas, const std::vector<bool>& judged)
     : frequencies_(omegas.size()) {
-  const std::vector<double> radii = circuit.fixedGains() || omegas.empty()
-                                        ? std::vector<double>{circuit.radiusOf(nominal)}
-                                        : spreadRadii(omegas, circuit.samplePoints() - 1);
+  if (circuit.fixedGains() || omegas.empty()) {
+    place(std::vector<double>{circuit.radiusOf(nominal)}, omegas, judged);
+    return;
+  }
+  // A single pole raises the polynomials' degree by time constants far from the circuit's:
+  // as few circles as give the nominal build's levels as the nodal analysis does.
+  const auto [low, high] = std::minmax_element(omegas.begin(), omegas.end());
+  const int most = std::max(1, int(std::ceil(std::log10(*high / *low) / kLeastSpacingDecades)));
+  for (int count = 1;; ++count) {
+    place(spreadRadii(omegas, count), omegas, judged);
+    if (count == most || precise(circuit, nominal, omegas)) return;
+  }
+}
+
+void LevelCircles::place(const std::vector<double>& radii, const std::vector<double>& omegas,
+                         const std::vector<bool>& judged) {
+  circles_.clear();
+  judgedFrequencies_ = 0;
   for (double radius : radii) circles_.push_back({radius, {}, {}, {}, {}});
   for (size_t i = 0; i < omegas.size(); ++i) {
     Circle& circle = circles_[nearestCircle(radii, omegas[i])];
@@ -53,6 +68,20 @@ LevelCircles::LevelCircles(const AcCircuit& circuit, const PartValues& nominal,
       circle.judgedYSquared.push_back(y * y);
     }
   }
+}
+
+bool LevelCircles::precise(const AcCircuit& circuit, const PartValues& nominal,
+                           const std::vector<double>& omegas) const {
+  StageLevels levels(*this);
+  AcCircuit::Workspace room;
+  levels.sample(circuit, nominal, {}, room);
+  std::vector<double> found;
+  levels.levels(found);
+  for (size_t i = 0; i < omegas.size(); ++i) {
+    const double solved = std::norm(circuit.gain(nominal, omegas[i], room));
+    if (!(std::abs(found[i] - solved) <= kLevelPrecision * solved)) return false;
+  }
+  return true;
 }
 
 StageLevels::StageLevels(const LevelCircles& circles)

@@ -12,7 +12,8 @@ namespace analysis {
 // Where a stage's polynomials are sampled and which frequencies each circle serves. Fixed-gain
 // op-amps: one circle, of the nominal values' radius. A single pole raises the polynomials'
 // degree by time constants far from the circuit's, so that a circle gives them precisely only
-// within a few of its radii: then one circle for each decade of the frequencies, or less.
+// within a few of its radii: then as few circles evenly spread over the frequencies as give
+// the nominal build's levels within 1e-9 of those the nodal analysis solves at each.
 class LevelCircles {
  public:
   struct Circle {
@@ -32,6 +33,11 @@ class LevelCircles {
   size_t judgedFrequencies() const { return judgedFrequencies_; }
 
  private:
+  void place(const std::vector<double>& radii, const std::vector<double>& omegas,
+             const std::vector<bool>& judged);
+  bool precise(const AcCircuit& circuit, const PartValues& nominal,
+               const std::vector<double>& omegas) const;
+
   std::vector<Circle> circles_;
   size_t frequencies_ = 0, judgedFrequencies_ = 0;
 };

@@ -154,7 +154,8 @@ TEST(RationalResponse, AgreesWithTheDirectSolutionOverFourDecades) {
 // The Monte Carlo runs' levels with single-pole op-amps, whose time constants lie far from the
 // circuit's, and with a capacitance between their inputs, over four decades about the pole:
 // each build's own and each toleranced part's return to nominal, against the nodal analysis
-// solved at every frequency.
+// solved at every frequency. The circles hold the nominal build within 1e-9; a build a few
+// per cent off stays within a few times that.
 TEST(StageLevels, TakeInTheSinglePoleAsTheDirectSolutionDoes) {
   using analysis::OpAmpModel;
   for (Family family : {Family::Design1, Family::Design2}) {
@@ -198,7 +199,7 @@ TEST(StageLevels, TakeInTheSinglePoleAsTheDirectSolutionDoes) {
           ASSERT_EQ(own.size(), omegas.size());
           for (size_t i = 0; i < omegas.size(); ++i) {
             const double want = std::norm(circuit.gain(build, omegas[i]));
-            EXPECT_NEAR(own[i], want, 1e-9 * want) << "at " << omegas[i] / w0 << " w0";
+            EXPECT_NEAR(own[i], want, 4e-9 * want) << "at " << omegas[i] / w0 << " w0";
           }
           for (size_t k = 0; k < toNominal.size(); ++k) {
             analysis::PartValues back = build;
@@ -207,7 +208,7 @@ TEST(StageLevels, TakeInTheSinglePoleAsTheDirectSolutionDoes) {
             for (size_t i = 0, at = 0; i < omegas.size(); ++i) {
               if (!judged[i]) continue;
               const double want = std::norm(circuit.gain(back, omegas[i]));
-              EXPECT_NEAR(changed.at(at++), want, 1e-9 * want)
+              EXPECT_NEAR(changed.at(at++), want, 4e-9 * want)
                   << netlist.parts[toNominal[k].part].name << " at " << omegas[i] / w0 << " w0";
             }
           }
