@@ -228,13 +228,21 @@ std::vector<Section> designFilter(TransferFunction filter, Family family) {
   return sections;
 }
 
+double realisedGain(const Section& section) {
+  // A follower behind C1 and R1: 1 at high frequencies, whatever K.
+  if (section.circuit == Circuit::FirstOrderHighPass) {
+    return section.denominator[1] / section.numerator[1];
+  }
+  return section.K;
+}
+
 std::complex<double> idealGain(const Section& section, double omega) {
   const std::complex<double> s(0, omega / section.freqScale);
   const Coefficients& n = section.numerator;
   const Coefficients& d = section.denominator;
   const Coefficients& sign = drawingOf(section.circuit).signs;
   const std::complex<double> top = sign[0] * n[0] + (sign[1] * n[1] + sign[2] * n[2] * s) * s;
-  return section.K * top / (d[0] + (d[1] + d[2] * s) * s);
+  return realisedGain(section) * top / (d[0] + (d[1] + d[2] * s) * s);
 }
 
 double poleFrequency(const Section& section) {

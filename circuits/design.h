@@ -42,8 +42,12 @@ std::vector<Circuit> circuitsFor(const suite::SectionState& section, Family fami
 // the number model ends as the design programs end.
 std::vector<Section> designFilter(suite::TransferFunction filter, Family family);
 
-// What the section's circuit must realise at angular frequency omega (rad/s): K times the
-// section's function, each numerator term with the circuit's sign.
+// The gain constant the section's circuit gives its function: K, or where the circuit's gain
+// cannot be set (the first-order high-pass, a follower) its own.
+double realisedGain(const Section& section);
+
+// What the section's circuit can realise at angular frequency omega (rad/s): the realised gain
+// times the section's function, each numerator term with the circuit's sign.
 std::complex<double> idealGain(const Section& section, double omega);
 
 // The section's pole frequency in rad/s.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <string>
 
@@ -227,6 +228,31 @@ TEST(IdealGain, IsTheSectionsFunctionWithTheCircuitsSigns) {
   EXPECT_NEAR(std::abs(idealGain(sections[0], 0) + 1.0), 0, 1e-9);
   EXPECT_NEAR(std::arg(-idealGain(sections[0], w)), -std::numbers::pi / 4, 1e-12);
   EXPECT_NEAR(poleFrequency(sections[1]), w, 1e-9 * w);
+}
+
+// The ideal is what the circuits give: the first-order high-pass, a follower, with its own gain
+// whatever K the driver gave its section (here well above 1, after a peaked section).
+TEST(IdealGain, IsWhatTheCircuitGives) {
+  for (Family family : {Family::Design1, Family::Design2}) {
+    for (const Case& c : cases()) {
+      SCOPED_TRACE(std::string(c.name) + (family == Family::Design1 ? ", design1" : ", design2"));
+      for (const Section& section : designFilter(c.filter, family)) {
+        const analysis::AcCircuit circuit(drawingOf(section.circuit).netlist, section.designed,
+                                          {analysis::OpAmpModel::ideal()});
+        const double w0 = poleFrequency(section);
+        for (double w : {0.1 * w0, w0, 10 * w0}) {
+          const std::complex<double> built = circuit.gain(section.designed, w);
+          EXPECT_NEAR(std::abs(idealGain(section, w) - built), 0, 1e-6 * std::abs(built))
+              << circuitName(section.circuit) << " at " << w / w0 << " w0";
+        }
+      }
+    }
+  }
+  const std::vector<Section> peaked =
+      designFilter(filterRecord(3, {{-.1, .995}, {-.1, -.995}, {-1, 0}}), Family::Design1);
+  ASSERT_EQ(peaked.back().circuit, Circuit::FirstOrderHighPass);
+  EXPECT_GT(peaked.back().K * peaked.back().numerator[1], 1.2);
+  EXPECT_NEAR(std::abs(idealGain(peaked.back(), 1e6 * poleFrequency(peaked.back()))), 1, 1e-9);
 }
 
 TEST(CircuitsFor, APatternNoRuleOrTwoRulesServe) {

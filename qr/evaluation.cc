@@ -23,6 +23,8 @@ using analysis::Stage;
 using synthesis::Response;
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+// A section's gain the circuit cannot give is reported from this difference on.
+constexpr double kUnsetGainDb = 1e-4;
 // The default mask: the ideal response within this much, where the ideal lies no more than
 // kPassbandDepth below its peak.
 constexpr double kDefaultToleranceDb = 1;
@@ -162,10 +164,12 @@ void addPartWarnings(const circuits::Section& section, int number,
       warnings.push_back(where + part + "F lies below 10 pF");
     }
   }
-  if (section.circuit == circuits::Circuit::FirstOrderHighPass &&
-      std::abs(20 * std::log10(section.K * section.numerator[1])) > 0.01) {
+  // Where the circuit cannot give the section's gain, the ideal takes the circuit's own.
+  const double unsetDb = 20 * std::log10(section.K / circuits::realisedGain(section));
+  if (std::abs(unsetDb) >= kUnsetGainDb) {
     warnings.push_back(where + "the first-order high-pass has gain 1, not the section's " +
-                       format("%.2f dB", 20 * std::log10(section.K * section.numerator[1])));
+                       format("%+.4f dB: its gain cannot be set, and the ideal is the circuit's",
+                              unsetDb));
   }
   if ((section.circuit == circuits::Circuit::TwinTInputDivider ||
        section.circuit == circuits::Circuit::TwinTOutputAmplifier) &&

@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "common/numtext.h"
+
 namespace qr {
 
 std::string line(const char* pattern, ...) {
@@ -30,6 +32,14 @@ std::string opAmpText(const Settings& s) {
   return text;
 }
 
+// The value as design1 and design2 print it: their number text, through single precision,
+// without the sign's blank; an open part as they print it.
+std::string shownText(double shown) {
+  if (analysis::isOpen(shown)) return "INFINITY";
+  const std::string text = suite::formatNumber(shown, suite::NumberKind::Single);
+  return text.starts_with(' ') ? text.substr(1) : text;
+}
+
 std::string changeText(const PartReport& part) {
   if (part.shown == 0 || analysis::isOpen(part.shown)) return "";
   return line("%+.2f%%", (part.built / part.shown - 1) * 100);
@@ -48,7 +58,8 @@ void addSection(std::vector<std::string>& lines, const SectionReport& report, in
   lines.push_back(head);
   lines.push_back("  part         shown      built    change  sensitivity  at Hz");
   for (const PartReport& part : report.parts) {
-    lines.push_back(line("  %-4s %13.7g %10s %9s  %+10.3f  %s", part.name.c_str(), part.shown,
+    lines.push_back(line("  %-4s %13s %10s %9s  %+10.3f  %s", part.name.c_str(),
+                         shownText(part.shown).c_str(),
                          engineering(part.built).c_str(), changeText(part).c_str(),
                          part.sensitivity.value, engineering(part.sensitivity.hertz).c_str()));
   }

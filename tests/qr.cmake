@@ -5,7 +5,7 @@ target_public_headers(qr_run qr/qr_run.h)
 target_link_libraries(qr_run PUBLIC program_run)
 target_compile_definitions(qr_run PRIVATE EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 
-add_program_test(qr_program_test qr_program_test.cc PROGRAMS qr choose)
+add_program_test(qr_program_test qr_program_test.cc PROGRAMS qr choose design1 design2)
 target_link_libraries(qr_program_test PRIVATE qr_run)
 target_compile_definitions(qr_program_test PRIVATE PROJECT_VERSION="${PROJECT_VERSION}")
 

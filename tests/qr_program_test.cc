@@ -6,7 +6,9 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <numbers>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -221,6 +223,76 @@ TEST_P(GainBandwidth, EachReportedValueGivesOneTenthOfADecibelInNgspice) {
 
 INSTANTIATE_TEST_SUITE_P(Qr, StandardValues, testing::ValuesIn(examples()), exampleName);
 INSTANTIATE_TEST_SUITE_P(Qr, GainBandwidth, testing::ValuesIn(examples()), exampleName);
+
+// Name and text of each value a design program prints ("R1=  14199.08"), section by section.
+std::vector<std::map<std::string, std::string>> printedValues(const std::string& out) {
+  std::vector<std::map<std::string, std::string>> sections;
+  const std::regex value(R"(\b([A-Z][A-Z0-9]*)= +(\S+))");
+  for (size_t at = out.find("FUNCTION IS"); at != std::string::npos;) {
+    const size_t next = out.find("FUNCTION IS", at + 1);
+    const std::string text = out.substr(at, next == std::string::npos ? next : next - at);
+    auto& values = sections.emplace_back();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), value);
+         it != std::sregex_iterator(); ++it) {
+      values[(*it)[1]] = (*it)[2];
+    }
+    at = next;
+  }
+  return sections;
+}
+
+// Name and shown text of each part of qr's report, section by section.
+std::vector<std::map<std::string, std::string>> shownValues(const std::string& report) {
+  std::vector<std::map<std::string, std::string>> sections;
+  std::istringstream lines(report);
+  bool parts = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("SECTION ")) {
+      sections.emplace_back();
+      parts = false;
+    } else if (line.starts_with("  part ")) {
+      parts = true;
+    } else if (parts && line.starts_with("  ") && !line.starts_with("  op-amp") &&
+               !line.starts_with("  after")) {
+      std::istringstream fields(line);
+      std::string name, shown;
+      fields >> name >> shown;
+      sections.back()[name] = shown;
+    } else {
+      parts = false;
+    }
+  }
+  return sections;
+}
+
+class ShownColumn : public testing::TestWithParam<Example> {};
+
+// The shown column is the text design1 and design2 print for each value, character for
+// character; the parts a drawing gives on the part itself (RF, CI) they do not list.
+TEST_P(ShownColumn, IsTheTextTheDesignProgramPrints) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText(GetParam().example));
+  const std::string program = GetParam().circuits == "design1" ? DESIGN1_PROGRAM : DESIGN2_PROGRAM;
+  RunOptions keys;
+  keys.input = std::string(40, '\r');
+  const RunResult design = runProgram(program, dir, keys);
+  const auto printed = printedValues(design.out);
+  const QrRun run = runQr(dir, {"--circuits", GetParam().circuits});
+  ASSERT_LE(run.result.status, 1) << run.result.err;
+  const auto shown = shownValues(run.result.out);
+  ASSERT_EQ(shown.size(), printed.size()) << design.out << run.result.out;
+  for (size_t n = 0; n < shown.size(); ++n) {
+    ASSERT_FALSE(shown[n].empty()) << "section " << n + 1;
+    for (const auto& [name, text] : shown[n]) {
+      if (name.starts_with("RF") || name.starts_with("CI")) continue;
+      const auto found = printed[n].find(name);
+      ASSERT_NE(found, printed[n].end()) << "section " << n + 1 << " " << name;
+      EXPECT_EQ(text, found->second) << "section " << n + 1 << " " << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Qr, ShownColumn, testing::ValuesIn(examples()), exampleName);
 
 // A grid of filters as choose writes them, each with its requirement beside it: every response,
 // every approximation, even and odd orders (the band filters' prototypes, so twice the poles).
