@@ -187,7 +187,8 @@ TEST(DriverProgram, DemoWalksTheRoadToQrsVerdict) {
   EXPECT_NE(run.out.find("ANOTHER PROBLEM (Y/N)? N\n"), std::string::npos) << visible(run.out);
   const std::string verdict =
       "qr on the circuits as built:\n  PASS: the built filter meets its mask\n  meets its mask: ";
-  EXPECT_NE(run.out.find(verdict, run.out.rfind("rm -r ")), std::string::npos) << visible(run.out);
+  EXPECT_NE(run.out.find(verdict, run.out.rfind("rm -r removes the folder")), std::string::npos)
+      << visible(run.out);
   std::vector<std::filesystem::path> folders;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     if (entry.path().filename().string().starts_with("activefilters-demo.")) {
