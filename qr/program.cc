@@ -155,19 +155,20 @@ void showPaged(const std::vector<std::string>& lines) {
   int used = 0;
   for (const std::string& line : lines) {
     if (used + rowsOf(line, width) > kScreenRows - 1) {
-      suite::promptLine("PRESS <RET> TO CONTINUE ");
+      suite::promptLine("PRESS <RET> TO CONTINUE ", suite::AtInputEnd::Break);
       suite::clearScreen();
       used = 0;
     }
     suite::printItem(suite::screen(), line, suite::Then::LineEnd);
     used += rowsOf(line, width);
   }
-  suite::promptLine("PRESS <RET> TO CONTINUE ");
+  suite::promptLine("PRESS <RET> TO CONTINUE ", suite::AtInputEnd::Break);
 }
 
 circuits::Family askCircuits() {
   for (;;) {
-    const std::string answer = suite::promptLine("CIRCUITS OF DESIGN 1 OR 2 (RET: 1)");
+    const std::string answer =
+        suite::promptLine("CIRCUITS OF DESIGN 1 OR 2 (RET: 1)", suite::AtInputEnd::Break);
     if (answer.empty() || answer == "1") return circuits::Family::Design1;
     if (answer == "2") return circuits::Family::Design2;
   }
@@ -178,7 +179,8 @@ circuits::Family askCircuits() {
 YieldSettings askTolerances(const Evaluation& e) {
   const std::string defaults = toleranceText(YieldSettings());
   for (;;) {
-    const std::string answer = suite::promptLine("TOLERANCES (RET: " + defaults + ")");
+    const std::string answer =
+        suite::promptLine("TOLERANCES (RET: " + defaults + ")", suite::AtInputEnd::Break);
     YieldSettings settings;
     std::optional<std::string> error = readTolerances(answer.empty() ? defaults : answer, settings);
     if (!error) {
@@ -281,16 +283,15 @@ void runInteractive() {
     for (const std::string& line : textPlot(e, suite::screen().width(), kScreenRows - 1)) {
       suite::printItem(suite::screen(), line, suite::Then::LineEnd);
     }
-    suite::promptLine("PRESS <RET> TO CONTINUE ");
+    suite::promptLine("PRESS <RET> TO CONTINUE ", suite::AtInputEnd::Break);
   } catch (const Failure& failure) {
     suite::printItem(suite::screen(), failure.message, suite::Then::LineEnd);
   }
-  for (;;) {
-    const std::string answer = suite::promptLine("ANOTHER PROBLEM (Y/N)");
-    // The next problem starts at the program that writes the requirement.
-    if (answer == "Y" || answer == "y") suite::startSuiteProgram("choose");
-    if (answer == "N" || answer == "n") suite::endProgram();
-  }
+  // The next problem starts at the program that writes the requirement; any other answer,
+  // and the end of input, is no.
+  const std::string answer = suite::promptLine("ANOTHER PROBLEM (Y/N)");
+  if (answer == "Y" || answer == "y") suite::startSuiteProgram("choose");
+  suite::endProgram();
 }
 
 }  // namespace qr
