@@ -242,9 +242,9 @@ void runChooseDialogue() {
   }
   const bool printing = askChoice("PRINTER 1 NO 2 YES", 2, 1) == 2;
   showDesign(design);
-  if (const platform::FileError error = writeDesignFiles(devices().files, design, printing, "TFILE");
-      error != platform::FileError::None) {
-    fatalError(fileReport(error));
+  if (const DesignFilesAnswer answer = writeDesignFiles(devices().files, design, printing, "TFILE");
+      answer.error != platform::FileError::None) {
+    fatalError(fileReport(answer.error));
   }
   say("TFILE AND TFILE.REQ WRITTEN");
   for (const std::string& link : linkSuitePrograms({"qr", "choose"})) {

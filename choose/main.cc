@@ -30,12 +30,13 @@ constexpr ProgramUsage kUsage{"choose", "Designs a filter from its requirement."
   } catch (const synthesis::DesignError& error) {
     finish(stderr, "choose: " + std::string(error.what()) + "\n", 2);
   }
+  platform::startFileWriter("choose");
   platform::PosixFileSystem files;
   const std::optional<std::string> requirementName = requirementFileName(files, request.output);
-  const platform::FileError error =
-      writeDesignFiles(files, design, request.printer, request.output);
-  if (error != platform::FileError::None) {
-    finish(stderr, "choose: " + request.output + ": " + std::string(fileReport(error)) + "\n", 1);
+  const DesignFilesAnswer answer = writeDesignFiles(files, design, request.printer, request.output);
+  if (answer.error != platform::FileError::None) {
+    finish(stderr, "choose: " + answer.failed + ": " + std::string(fileReport(answer.error)) + "\n",
+           1);
   }
   finish(stdout,
          "choose: order " + std::to_string(*design.achieved.order) + ", " +
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     case ChooseMode::Dialogue:
       break;
   }
-  platform::PosixDevices posix("choose");
+  platform::PosixDevices posix("choose", platform::BreakTaken::AtOnce);
   startUp(posix.devices());
   runChooseDialogue();
 }

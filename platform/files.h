@@ -55,10 +55,11 @@ class FileSystem {
   // before any is put in place, so that the disk is waited for once rather than once a file.
   // Begun, they are opened at once and written and flushed while the caller goes on; files
   // begun again join them. Finished, they are waited for and put in place, and the answer's
-  // index counts every file begun. A failure before the first is put in place leaves every
-  // target as it was; one while they are put in place leaves those before the failed file new
-  // and the rest as they were. Abandoned, none is put in place. Not while a results file is
-  // open.
+  // index counts every file begun. The ending signals and the break wait while they are put in
+  // place, so that a signal leaves all of them new or all as they were. A failure before the
+  // first is put in place leaves every target as it was; one while they are put in place
+  // leaves those before the failed file new and the rest as they were. Abandoned, none is put
+  // in place. Not while a results file is open.
   virtual void beginResultsFiles(std::vector<ResultsFileText> files) = 0;
   virtual ResultsFilesAnswer finishResultsFiles() = 0;
   virtual void abandonResultsFiles() = 0;

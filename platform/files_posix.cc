@@ -418,6 +418,19 @@ void syncFolders() {
   }
 }
 
+// The files belong together: an ending signal waits until all of them are in place.
+std::optional<ResultsFilesAnswer> placeBatch() {
+  SignalsHeld held;
+  for (std::size_t k = 0; k < batch.files.size(); ++k) {
+    ResultsFile& file = batch.files[k]->file;
+    if (file.fd < 0) continue;
+    if (const FileError error = putInPlace(file); error != FileError::None) {
+      return ResultsFilesAnswer{error, k};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void nameTemporaryFiles(std::string_view program) {
@@ -474,13 +487,7 @@ void beginResultsFiles(std::vector<ResultsFileText> texts) {
 ResultsFilesAnswer finishResultsFiles() {
   waitForWriters();
   if (const auto failure = failureBeforePlacing()) return endBatch(*failure);
-  for (std::size_t k = 0; k < batch.files.size(); ++k) {
-    ResultsFile& file = batch.files[k]->file;
-    if (file.fd < 0) continue;
-    if (const FileError error = putInPlace(file); error != FileError::None) {
-      return endBatch({error, k});
-    }
-  }
+  if (const auto failure = placeBatch()) return endBatch(*failure);
   syncFolders();
   return endBatch({});
 }

@@ -1,9 +1,17 @@
 // How qr and choose end: at the end of input, at a break or an ending signal, and when their
 // files cannot be written; what they leave in the folder then.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/harness/program_run.h"
 #include "tests/qr/qr_run.h"
@@ -58,6 +66,85 @@ TEST(EndOfInput, EndsTheChainFromDesign1) {
   EXPECT_EQ(run.status, 130);
   EXPECT_TRUE(run.out.ends_with("CIRCUITS OF DESIGN 1 OR 2 (RET: 1)? \n*Break*\n"))
       << visible(run.out.substr(run.out.size() > 400 ? run.out.size() - 400 : 0));
+}
+
+// Runs a program in `dir` with standard input empty and standard output in `out`, sends it
+// `signal` after `delay`, and returns its status as a shell shows it.
+int runSignalled(const std::string& binary, const std::vector<std::string>& args,
+                 const ScratchDir& dir, const std::string& out, int signal,
+                 std::chrono::microseconds delay) {
+  const auto env = programEnvironment({});
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int output = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(output, 1);
+    dup2(output, 2);
+    execInFolder(binary, args, dir, env);
+  }
+  std::this_thread::sleep_for(delay);
+  kill(child, signal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return exitStatusOf(status);
+}
+
+// A long yield ends at the break with "*Break*" and status 130, an ending signal by that
+// signal, and neither leaves a file behind.
+TEST(Signals, EndALongYieldLeavingNothing) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    ScratchDir dir, output;
+    dir.write("TFILE", exampleText(kLowPass));
+    const int status = runSignalled(
+        QR_PROGRAM, {"--circuits", "design1", "--tolerance", "R=1%,C=5%", "--runs", "2000000"},
+        dir, output.pathOf("out"), signal, std::chrono::milliseconds(300));
+    EXPECT_EQ(status, signal == SIGINT ? 130 : 128 + signal);
+    if (signal == SIGINT) EXPECT_EQ(output.read("out"), "\n*Break*\n");
+    EXPECT_EQ(listing(dir.path()), "TFILE");
+  }
+}
+
+// Whether the files of `names` are all as they were ("old") or all replaced.
+bool allOldOrAllNew(const ScratchDir& dir, const std::vector<std::string>& names) {
+  int old = 0;
+  for (const std::string& name : names) old += dir.read(name) == "old";
+  return old == 0 || old == static_cast<int>(names.size());
+}
+
+// Signals at random moments while the files are written: the files that belong together are
+// all new or all as they were, and no temporary file is left.
+TEST(Signals, LeaveFilesThatBelongTogetherAllNewOrAllOld) {
+  const struct {
+    const char* name;
+    std::string program;
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"choose", CHOOSE_PROGRAM,
+       {"--response", "highpass", "--approx", "elliptic", "--passband", "1000", "--ripple", "0.5",
+        "--stopband", "500", "--attenuation", "60"},
+       {"TFILE", "TFILE.REQ"}},
+      {"qr", QR_PROGRAM, {"--circuits", "design1"}, {"qr.cir", "qr.csv", "qr.svg"}},
+  };
+  std::mt19937 random(21);
+  for (const auto& c : cases) {
+    for (int run = 0; run < 30; ++run) {
+      const int signal = std::vector<int>{SIGINT, SIGTERM, SIGHUP}[run % 3];
+      const auto delay = std::chrono::microseconds(random() % 4000);
+      SCOPED_TRACE(std::string(c.name) + " " + strsignal(signal) + " after " +
+                   std::to_string(delay.count()) + " us");
+      ScratchDir dir, output;
+      for (const std::string& name : c.files) dir.write(name, "old");
+      if (c.program == QR_PROGRAM) dir.write("TFILE", exampleText(kLowPass));
+      runSignalled(c.program, c.args, dir, output.pathOf("out"), signal, delay);
+      EXPECT_TRUE(allOldOrAllNew(dir, c.files));
+      for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+      }
+    }
+  }
 }
 
 }  // namespace
