@@ -9,6 +9,7 @@
 #include <numbers>
 #include <thread>
 
+#include "analysis/envelope.h"
 #include "analysis/parallel.h"
 
 namespace analysis {
@@ -209,41 +210,6 @@ class Runner {
   LevelPolynomials own_;
 };
 
-// Among the values offered, at least the `count` that come first in `Before`'s order: the
-// others are dropped a batch at a time, behind the last of those first so far.
-template <class Before>
-class Foremost {
- public:
-  explicit Foremost(size_t count) : count_(count) {}
-
-  void offer(double value) {
-    if (trimmed_ && !Before()(value, last_)) return;
-    kept_.push_back(value);
-    if (kept_.size() >= 2 * count_) trim();
-  }
-  const std::vector<double>& kept() const { return kept_; }
-
- private:
-  void trim() {
-    std::nth_element(kept_.begin(), kept_.begin() + (count_ - 1), kept_.end(), Before());
-    kept_.resize(count_);
-    last_ = kept_.back();
-    trimmed_ = true;
-  }
-
-  size_t count_;
-  std::vector<double> kept_;
-  bool trimmed_ = false;
-  double last_ = 0;
-};
-
-// At each frequency, the runs' levels that can be the envelope's: the smallest as many as the
-// 1st percentile's rank counts, the largest as many as the 99th's leaves above it.
-struct EnvelopeCandidates {
-  std::vector<Foremost<std::less<double>>> low;
-  std::vector<Foremost<std::greater<double>>> high;
-};
-
 std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
   std::vector<PartIndex> parts;
   for (size_t s = 0; s < input.tolerances.size(); ++s) {
@@ -252,12 +218,6 @@ std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
     }
   }
   return parts;
-}
-
-// The place of percentile p among `count` sorted values, by the nearest rank.
-size_t rankOf(double p, size_t count) {
-  const auto rank = static_cast<long>(std::ceil(p / 100 * double(count)));
-  return static_cast<size_t>(std::clamp(rank - 1, 0L, long(count) - 1));
 }
 
 std::array<double, 3> percentiles(std::vector<double> sample) {
@@ -301,7 +261,7 @@ bool LevelBounds::admits(const std::vector<double>& levels) const {
 }
 
 double percentileOf(const std::vector<double>& sorted, double p) {
-  return sorted.empty() ? 0 : sorted[rankOf(p, sorted.size())];
+  return sorted.empty() ? 0 : sorted[nearestRank(p, sorted.size())];
 }
 
 MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
@@ -326,40 +286,33 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   const int runs = std::max(input.runs, 0);
   const size_t frequencies = omegas.size();
   std::vector<RunMeasures> measures(runs);
-  const size_t lowCount = rankOf(kPercentiles.front(), runs) + 1,
-               highCount = runs - rankOf(kPercentiles.back(), runs);
 
   int threads =
       input.threads > 0 ? input.threads : static_cast<int>(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, std::max(runs, 1));
   // Each thread counts, per part, the runs that meet the mask with that part exact.
   std::vector<std::vector<int>> exactPasses(threads, std::vector<int>(parts.size()));
-  std::vector<EnvelopeCandidates> candidates(threads);
+  // The envelope's grid about the first run's levels, which lie among the others.
+  std::optional<LevelHistogram> envelope;
+  if (input.envelope && runs > 0) envelope.emplace(Runner(input, stages, omegas).run(0, false));
   constexpr long kBatch = 64;
   std::atomic<long> nextRun = 0;
   const auto work = [&](int thread) {
     Runner runner(input, stages, omegas);
-    EnvelopeCandidates& envelope = candidates[thread];
-    if (input.envelope) {
-      envelope.low.assign(frequencies, Foremost<std::less<double>>(lowCount));
-      envelope.high.assign(frequencies, Foremost<std::greater<double>>(highCount));
-    }
+    std::optional<LevelHistogram::Batch> spread;
+    if (envelope) spread.emplace(*envelope);
     // Batches of runs to whichever thread is free, so that a thread slowed by other work
     // holds up none; the figures depend on the runs alone, not on who ran them.
     for (long begin; (begin = nextRun.fetch_add(kBatch)) < runs;) {
       for (int r = int(begin); r < std::min(begin + kBatch, long(runs)); ++r) {
         const std::vector<double>& cascade = runner.run(r, !parts.empty());
         measures[r] = input.judge(cascade);
-        if (input.envelope) {
-          for (size_t i = 0; i < frequencies; ++i) {
-            envelope.low[i].offer(cascade[i]);
-            envelope.high[i].offer(cascade[i]);
-          }
-        }
+        if (spread) spread->add(cascade);
         for (size_t k = 0; k < parts.size(); ++k) {
           if (runner.meetsWithNominal(parts[k])) ++exactPasses[thread][k];
         }
       }
+      if (spread) spread->count();
     }
   };
   const auto onThreads = static_cast<size_t>(threads);
@@ -410,29 +363,11 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
     result.worst.push_back(std::move(run));
   }
 
-  if (input.envelope && runs > 0) {
-    result.lowDb.resize(frequencies);
-    result.highDb.resize(frequencies);
-    // The level of each rank is among every thread's candidates for it.
-    const auto envelope = [&](int thread) {
-      std::vector<double> column;
-      const auto ranked = [&](auto side, size_t i, size_t count, auto before) {
-        column.clear();
-        for (const EnvelopeCandidates& c : candidates) {
-          const std::vector<double>& kept = (c.*side)[i].kept();
-          column.insert(column.end(), kept.begin(), kept.end());
-        }
-        std::nth_element(column.begin(), column.begin() + (count - 1), column.end(), before);
-        return 10 * std::log10(column[count - 1]);
-      };
-      for (size_t i = frequencies * thread / threads; i < frequencies * (thread + 1) / threads;
-           ++i) {
-        result.lowDb[i] = ranked(&EnvelopeCandidates::low, i, lowCount, std::less<double>());
-        result.highDb[i] =
-            ranked(&EnvelopeCandidates::high, i, highCount, std::greater<double>());
-      }
-    };
-    forEachIndex(onThreads, [&](size_t thread) { envelope(int(thread)); }, onThreads);
+  if (envelope) {
+    for (size_t i = 0; i < frequencies; ++i) {
+      result.lowDb.push_back(envelope->percentileDb(i, kPercentiles.front(), runs));
+      result.highDb.push_back(envelope->percentileDb(i, kPercentiles.back(), runs));
+    }
   }
   return result;
 }

@@ -102,7 +102,8 @@ struct MonteCarloResult {
   std::vector<WorstRun> worst;
   // Most costly first: largest yield with the part exact.
   std::vector<PartCost> ranking;
-  // Per frequency: the 1st and 99th percentile of the magnitude in dB.
+  // Per frequency: the 1st and 99th percentile of the magnitude in dB, counted on the grid
+  // of analysis/envelope.h (within half a bin), in memory fixed whatever the runs.
   std::vector<double> lowDb, highDb;
 };
 

@@ -20,7 +20,12 @@ enum class FileError {
   WriteProtect,
   NotReady,
   MediaError,
+  NotAFile,  // an input that is a folder, a FIFO or a device
+  TooLarge,  // an input larger than any file the programs read
 };
+
+// The most a file read whole may hold: far more than any filter or requirement file.
+inline constexpr std::size_t kLargestInput = 1 << 20;
 
 // A results file's name and its whole contents, for writing several at once.
 struct ResultsFileText {
@@ -40,8 +45,9 @@ class FileSystem {
   // The name of a regular file in the current directory that matches `name`: the exact name
   // first, else the first case-insensitive match in byte order of the names.
   virtual std::optional<std::string> findFile(std::string_view name) = 0;
-  // The whole contents of the named file; a missing file is NotFound, one that cannot be read
-  // (no permission, an I/O error) MediaError.
+  // The whole contents of the named file; a missing file is NotFound, one that is not a
+  // regular file NotAFile (a FIFO is not waited for), one larger than kLargestInput TooLarge,
+  // one that cannot be read (no permission, an I/O error) MediaError.
   virtual FileError readWholeFile(const std::string& name, std::string& contents) = 0;
   // The results file, written safely: opening checks the name and the target (a symbolic link
   // is followed) and prepares a temporary file beside it, or opens a character device

@@ -90,9 +90,26 @@ FileError readFailureOf(int osError) {
 
 }  // namespace
 
-FileError readWholeFile(const std::string& name, std::string& contents) {
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+// Opened without waiting for a FIFO's writer, and refused unless it is a regular file.
+FileError openInput(const std::string& name, int& fd) {
+  fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return readFailureOf(errno);
+  struct stat info;
+  FileError error = FileError::None;
+  if (fstat(fd, &info) != 0) {
+    error = readFailureOf(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    error = FileError::NotAFile;
+  } else if (static_cast<std::size_t>(info.st_size) > kLargestInput) {
+    error = FileError::TooLarge;
+  }
+  if (error != FileError::None) close(fd);
+  return error;
+}
+
+FileError readWholeFile(const std::string& name, std::string& contents) {
+  int fd = -1;
+  if (const FileError error = openInput(name, fd); error != FileError::None) return error;
   contents.clear();
   char buffer[65536];
   for (;;) {
@@ -105,6 +122,11 @@ FileError readWholeFile(const std::string& name, std::string& contents) {
       return readFailureOf(error);
     }
     contents.append(buffer, static_cast<std::size_t>(n));
+    // A file that grows while it is read.
+    if (contents.size() > kLargestInput) {
+      close(fd);
+      return FileError::TooLarge;
+    }
   }
   close(fd);
   return FileError::None;

@@ -87,7 +87,24 @@ TEST_F(FindFile, WholeFileReading) {
   write("TFILE", bytes);
   EXPECT_EQ(readWholeFile("TFILE", contents), FileError::None);
   EXPECT_EQ(contents, bytes);
-  EXPECT_EQ(readWholeFile(".", contents), FileError::MediaError);
+}
+
+// A folder, a FIFO (never waited for) and a device are refused; a file of any length up to
+// the limit is read, one past it refused.
+TEST_F(FindFile, InputsThatAreNotFilesOrTooLargeAreRefused) {
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  write("largest", std::string(kLargestInput, '1'));
+  write("larger", std::string(kLargestInput + 1, '1'));
+  const struct {
+    const char* name;
+    FileError error;
+  } cases[] = {{".", FileError::NotAFile},         {"pipe", FileError::NotAFile},
+               {"/dev/zero", FileError::NotAFile}, {"/dev/null", FileError::NotAFile},
+               {"largest", FileError::None},       {"larger", FileError::TooLarge}};
+  for (const auto& c : cases) {
+    std::string contents;
+    EXPECT_EQ(readWholeFile(c.name, contents), c.error) << c.name;
+  }
 }
 
 using ResultsFileTarget = ScratchFolder;

@@ -1,0 +1,70 @@
+// Tests of the envelope's histograms against the exact nearest-rank percentiles.
+#include "analysis/envelope.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <thread>
+
+namespace analysis {
+namespace {
+
+double levelOf(double dB) { return std::pow(10.0, dB / 10); }
+
+// Levels spread about -20 dB at three frequencies, narrowly, widely and far: each percentile
+// from the histogram lies within half a bin of the sorted sample's, whichever threads counted.
+TEST(LevelHistogram, PercentilesWithinHalfABin) {
+  const double referenceDb = -20;
+  const double spreadsDb[] = {0.05, 3, 120};
+  const int runs = 20011;
+  std::mt19937_64 random(5);
+  std::vector<std::vector<double>> samples(std::size(spreadsDb));
+  std::vector<std::vector<double>> levels(runs);
+  for (int r = 0; r < runs; ++r) {
+    for (size_t i = 0; i < std::size(spreadsDb); ++i) {
+      const double dB = referenceDb + std::normal_distribution<double>(0.3, spreadsDb[i])(random);
+      samples[i].push_back(dB);
+      levels[r].push_back(levelOf(dB));
+    }
+  }
+  LevelHistogram histogram(std::vector<double>(std::size(spreadsDb), levelOf(referenceDb)));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&, t] {
+      LevelHistogram::Batch batch(histogram);
+      for (int r = t; r < runs; r += 3) {
+        batch.add(levels[r]);
+        if (r % 50 == 0) batch.count();
+      }
+      batch.count();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (size_t i = 0; i < std::size(spreadsDb); ++i) {
+    std::sort(samples[i].begin(), samples[i].end());
+    for (double p : {1.0, 50.0, 99.0}) {
+      const double exact = samples[i][nearestRank(p, runs)];
+      const double halfBin = envelopeBinWidth(exact - referenceDb) / 2;
+      EXPECT_NEAR(histogram.percentileDb(i, p, runs), exact, halfBin * 1.01)
+          << "spread " << spreadsDb[i] << " dB, percentile " << p;
+    }
+  }
+  EXPECT_LT(envelopeBinWidth(0), 1.1e-4);
+  EXPECT_LT(envelopeBinWidth(10), 0.025);
+}
+
+// No level at all and levels past the grid's reach count at its ends.
+TEST(LevelHistogram, LevelsBeyondTheGridAtItsEnds) {
+  LevelHistogram histogram({1.0});
+  LevelHistogram::Batch batch(histogram);
+  for (double level : {0.0, levelOf(-500), levelOf(400), levelOf(400)}) batch.add({level});
+  batch.count();
+  EXPECT_NEAR(histogram.percentileDb(0, 25, 4), -kEnvelopeReach, 0.7);
+  EXPECT_NEAR(histogram.percentileDb(0, 50, 4), -kEnvelopeReach, 0.7);
+  EXPECT_NEAR(histogram.percentileDb(0, 99, 4), kEnvelopeReach, 0.7);
+}
+
+}  // namespace
+}  // namespace analysis
