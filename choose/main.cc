@@ -56,12 +56,16 @@ constexpr ProgramUsage kUsage{"choose", "Designs a filter from its requirement."
   }
   std::optional<synthesis::Requirement> requirement;
   std::string requirementText, requirementNote;
-  if (files.readWholeFile(name + ".REQ", requirementText) == platform::FileError::None) {
+  const platform::FileError requirementError = files.readWholeFile(name + ".REQ", requirementText);
+  if (requirementError == platform::FileError::None) {
     try {
       requirement = synthesis::parseRequirement(requirementText);
     } catch (const synthesis::RequirementError& error) {
       requirementNote = "warning: " + name + ".REQ: " + error.what() + "\n";
     }
+  } else if (requirementError != platform::FileError::NotFound) {
+    requirementNote =
+        "warning: " + name + ".REQ: " + std::string(fileReport(requirementError)) + "\n";
   }
   const CheckReport report = checkFilterFile(name, contents, requirement);
   const int status = report.status == 0 && !requirementNote.empty() ? 1 : report.status;

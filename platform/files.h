@@ -80,6 +80,9 @@ class FileSystem {
   virtual FileError createSymbolicLink(const std::string& target, const std::string& linkName) = 0;
   // Whether `name` is a character device (a printer port, /dev/null).
   virtual bool isCharacterDevice(const std::string& name) = 0;
+  // Whether two names name one file: the same file when both are there (symbolic links
+  // followed), else the same path.
+  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
 };
 
 }  // namespace platform

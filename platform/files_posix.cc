@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -368,11 +369,15 @@ bool sameFolder(int a, int b) {
 // A file begun: opened on the caller's thread, where the signal path may look, then written
 // and flushed on a thread of its own while the caller goes on, so that the disk takes the
 // flushes of all the files together.
+// The files are written one after the other, in the order begun, so that a disk that fills
+// up fails the same file at every run; each is then flushed while the next is written.
 struct BegunFile {
   ResultsFileText text;
   ResultsFile file;
   FileError writeError = FileError::None;  // writing, or closing a device
   int durableError = 0;                    // making the temporary file durable: an error number
+  std::promise<void> written;
+  std::shared_future<void> previousWritten;  // none for the first file of a batch
   std::thread writer;
 };
 
@@ -386,7 +391,9 @@ Batch batch;
 
 void writeBegun(BegunFile& begun) {
   ResultsFile& file = begun.file;
+  if (begun.previousWritten.valid()) begun.previousWritten.wait();
   begun.writeError = writeFile(file, begun.text.bytes);
+  begun.written.set_value();
   if (begun.writeError != FileError::None) return;
   if (file.direct) {
     begun.writeError = closeDevice(file);
@@ -494,6 +501,7 @@ void beginResultsFiles(std::vector<ResultsFileText> texts) {
       continue;
     }
     begun.file.slot = index;
+    if (index > 0) begun.previousWritten = batch.files[index - 1]->written.get_future().share();
     if (const FileError error = openFile(begun.file, begun.text.name); error != FileError::None) {
       batch.openFailure = {error, index};
       continue;

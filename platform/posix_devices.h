@@ -82,6 +82,7 @@ class PosixFileSystem : public FileSystem {
   void discardUnfinishedFiles() override;
   FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
   bool isCharacterDevice(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
 };
 
 class PosixLoader : public Loader {
