@@ -198,6 +198,17 @@ std::string baseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the link `path`, whose own status is `link`, may be followed as the system follows
+// links for this user: not one in a sticky folder that others can write, unless the user or
+// the folder's owner owns it. Such a link may be another user's way to make this one replace
+// a file of theirs.
+bool mayFollow(const std::string& path, const struct stat& link) {
+  struct stat folder;
+  if (stat(directoryOf(path).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
 // Follows symbolic links to the file that `path` names; `info` is that file's, unless it does
 // not exist (then `exists` is false and the path is where it will be created).
 FileError resolveTarget(std::string& path, struct stat& info, bool& exists) {
@@ -210,6 +221,7 @@ FileError resolveTarget(std::string& path, struct stat& info, bool& exists) {
       exists = true;
       return FileError::None;
     }
+    if (!mayFollow(path, info)) return FileError::WriteProtect;
     std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1);
     const ssize_t length = readlink(path.c_str(), link.data(), link.size());
     if (length < 0) return fileErrorOf(errno);

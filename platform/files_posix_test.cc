@@ -170,6 +170,32 @@ TEST_F(ResultsFileTarget, SymbolicLinksAreFollowedToTheFileTheyName) {
   EXPECT_EQ(listing("sub"), "absent relative target");
 }
 
+// In a sticky folder that all may write (as /tmp), a link is followed only when its owner is
+// the user or the folder's owner: another user's link replaces itself, not their file.
+TEST_F(ResultsFileTarget, LinksOfOthersInASharedFolderAreNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links and folders other owners";
+  constexpr uid_t kFolderOwner = 4321, kStranger = 1234;
+  fs::create_directory("shared");
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  ASSERT_EQ(chown("shared", kFolderOwner, kFolderOwner), 0);
+  const struct {
+    uid_t linkOwner;
+    FileError error;
+  } cases[] = {{kStranger, FileError::WriteProtect},
+               {kFolderOwner, FileError::None},
+               {geteuid(), FileError::None}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.linkOwner);
+    write("precious.txt", "old");
+    fs::create_symlink("../precious.txt", "shared/qr.csv");
+    ASSERT_EQ(lchown("shared/qr.csv", c.linkOwner, c.linkOwner), 0);
+    EXPECT_EQ(save("shared/qr.csv", "new"), c.error);
+    EXPECT_EQ(read("precious.txt"), c.error == FileError::None ? "new" : "old");
+    EXPECT_EQ(listing("shared"), "qr.csv");
+    fs::remove("shared/qr.csv");
+  }
+}
+
 // What `step` answers to a user that is not root (root may read and write anyway): run in a
 // child process that gives up root first, when the test runs as root.
 FileError withoutRoot(const std::function<FileError()>& step) {
