@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +145,111 @@ TEST(Signals, LeaveFilesThatBelongTogetherAllNewOrAllOld) {
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
       }
     }
+  }
+}
+
+// An output named like an input, or like another output, is refused before anything is
+// computed, and every file stays as it was.
+TEST(Outputs, ThatWouldReplaceAnInputOrEachOtherAreRefused) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"the filter file", {"--csv", "TFILE"}, "qr: --csv TFILE: the same file as the input TFILE"},
+      {"the filter file by another name", {"--netlist", "./tfile"},
+       "qr: --netlist ./tfile: the same file as the input tfile"},
+      {"the requirement file", {"--svg", "TFILE.REQ"},
+       "qr: --svg TFILE.REQ: the same file as the input TFILE.REQ"},
+      {"another output", {"--csv", "qr.svg"}, "qr: --svg qr.svg: the same file as --csv qr.svg"},
+      {"an output through a link", {"--csv", "link"},
+       "qr: --csv link: the same file as the input tfile"},
+      {"both families' files", {"--csv", "a.x", "--svg", "a.x"},
+       "qr: --svg a-design1.x: the same file as --csv a-design1.x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.write("tfile", exampleText(kLowPass));
+    std::filesystem::create_symlink("tfile", dir.pathOf("link"));
+    std::vector<std::string> args = {"--circuits",
+                                     c.name == std::string("both families' files") ? "both"
+                                                                                   : "design1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = runProgram(QR_PROGRAM, args, dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.message + "\n");
+    EXPECT_EQ(dir.read("tfile"), exampleText(kLowPass));
+    EXPECT_EQ(listing(dir.path()), "link tfile");
+  }
+}
+
+// Inputs that are not files, or larger than any filter file, are refused at once.
+TEST(Inputs, ThatAreNotFilesOrTooLargeAreRefused) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText(kLowPass));
+  dir.write("HUGE", std::string(2 << 20, '1'));
+  ASSERT_EQ(mkfifo(dir.pathOf("PIPE").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(dir.pathOf("TFILE.REQ").c_str(), 0644), 0);
+  const struct {
+    std::string program;
+    std::vector<std::string> args;
+    int status;
+    std::string err, outEnding;
+  } cases[] = {
+      {QR_PROGRAM, {"--circuits", "design1", "--file", "/dev/zero"}, 2,
+       "qr: /dev/zero: Not a regular file\n", ""},
+      {QR_PROGRAM, {"--circuits", "design1", "--file", "PIPE"}, 2,
+       "qr: PIPE: Not a regular file\n", ""},
+      {QR_PROGRAM, {"--circuits", "design1", "--file", "HUGE"}, 2, "qr: HUGE: File too large\n",
+       ""},
+      {QR_PROGRAM, {"--circuits", "design1", "--file", "./TFILE"}, 2,
+       "qr: ./TFILE.REQ: Not a regular file\n", ""},
+      {CHOOSE_PROGRAM, {"--check", "/dev/zero"}, 2, "choose: /dev/zero: Not a regular file\n",
+       ""},
+      {CHOOSE_PROGRAM, {"--check", "TFILE"}, 1, "",
+       "warning: TFILE.REQ: Not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const RunResult run = runProgram(c.program, c.args, dir, {.timeoutSeconds = 10});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(run.out.ends_with(c.outEnding)) << run.out;
+  }
+}
+
+// An output that cannot be written: the report, and interactively the yield and the plot, in
+// full, then the first file that failed in the order of the outputs, and status 2.
+TEST(Outputs, TheReportOutlivesTheFilesThatFail) {
+  {
+    ScratchDir dir;
+    dir.write("TFILE", exampleText(kLowPass));
+    const RunResult run =
+        runProgram(QR_PROGRAM,
+                   {"--circuits", "design1", "--tolerance", "R=1%,C=5%", "--runs", "500",
+                    "--netlist", "none/qr.cir", "--csv", "none/qr.csv"},
+                   dir);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find("PASS: the built filter meets its mask"), std::string::npos);
+    EXPECT_NE(run.out.find("YIELD: 500 runs"), std::string::npos);
+    EXPECT_EQ(run.err, "qr: none/qr.cir: Bad file name\n");
+  }
+  {
+    ScratchDir dir;
+    dir.write("TFILE", exampleText(kLowPass));
+    std::filesystem::create_directory(dir.pathOf("qr.csv"));
+    const RunResult run = runProgram(QR_PROGRAM, dir, {.input = "1\n" + std::string(60, '\n')});
+    EXPECT_EQ(run.status, 2);
+    const size_t plot = run.out.find("MAGNITUDE IN DB");
+    const size_t failure = run.out.find("qr.csv: Bad file name\nANOTHER PROBLEM (Y/N)? ");
+    EXPECT_NE(run.out.find("YIELD: 10000 runs"), std::string::npos);
+    ASSERT_NE(plot, std::string::npos);
+    ASSERT_NE(failure, std::string::npos) << visible(run.out);
+    EXPECT_LT(plot, failure);
+    EXPECT_EQ(listing(dir.path()), "TFILE qr.csv");
   }
 }
 
