@@ -253,4 +253,27 @@ TEST(Outputs, TheReportOutlivesTheFilesThatFail) {
   }
 }
 
+// Filters whose refitted parts run far out, so that a change figure is a word longer than
+// the line: the report ends, every line within the width.
+TEST(Report, EndsOnWordsLongerThanTheLine) {
+  for (const char* approximation : {"elliptic", "inverse-chebyshev"}) {
+    SCOPED_TRACE(approximation);
+    ScratchDir dir;
+    const RunResult chosen =
+        runProgram(CHOOSE_PROGRAM,
+                   {"--response", "lowpass", "--approx", approximation, "--order", "12",
+                    "--passband", "1000", "--ripple", "0.01", "--attenuation", "80"},
+                   dir);
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    const RunResult run =
+        runProgram(QR_PROGRAM, {"--circuits", "design1"}, dir, {.timeoutSeconds = 30});
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_NE(run.out.find("the built filter"), std::string::npos) << run.err;
+    for (size_t begin = 0, end; (end = run.out.find('\n', begin)) != std::string::npos;
+         begin = end + 1) {
+      EXPECT_LE(end - begin, 80u) << run.out.substr(begin, end - begin);
+    }
+  }
+}
+
 }  // namespace
