@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -274,6 +275,24 @@ TEST(Report, EndsOnWordsLongerThanTheLine) {
       EXPECT_LE(end - begin, 80u) << run.out.substr(begin, end - begin);
     }
   }
+}
+
+// A disk that fills up part-way through the outputs: the same file named at every run, the
+// first in the order of the outputs that did not fit, after the whole report.
+TEST(Outputs, AFullDiskNamesTheSameFileAtEveryRun) {
+  ScratchDir dir;
+  if (mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "needs root to mount a small tmpfs";
+  }
+  dir.write("TFILE", exampleText(kLowPass));
+  for (int run = 0; run < 5; ++run) {
+    const RunResult result = runProgram(QR_PROGRAM, {"--circuits", "design1"}, dir);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "qr: qr.csv: Disk full\n");
+    EXPECT_TRUE(result.out.ends_with("PASS: the built filter meets its mask\n"));
+    EXPECT_EQ(listing(dir.path()), "TFILE");
+  }
+  umount(dir.path().c_str());
 }
 
 }  // namespace
