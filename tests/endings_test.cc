@@ -295,4 +295,20 @@ TEST(Outputs, AFullDiskNamesTheSameFileAtEveryRun) {
   umount(dir.path().c_str());
 }
 
+// A requirement file that cannot be written: the filter file stays as it was, and the report
+// names the file that failed.
+TEST(Outputs, AFilterAndItsRequirementAreWrittenTogether) {
+  ScratchDir dir;
+  dir.write("TFILE", "old");
+  std::filesystem::create_directory(dir.pathOf("TFILE.REQ"));
+  const RunResult run = runProgram(
+      CHOOSE_PROGRAM,
+      {"--response", "lowpass", "--approx", "butterworth", "--order", "3", "--passband", "1000"},
+      dir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "choose: TFILE.REQ: Bad file name\n");
+  EXPECT_EQ(dir.read("TFILE"), "old");
+  EXPECT_EQ(listing(dir.path()), "TFILE TFILE.REQ");
+}
+
 }  // namespace
