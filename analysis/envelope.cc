@@ -1,51 +1,98 @@
-// The envelope's histograms: one grid of bins, fine about the reference and wider far out.
+// The envelope's histograms. A positive double's bits, read as an integer, grow with its
+// logarithm; the distance of a level's ratio to the reference from 1 in those bits is then
+// itself written as a double, whose exponent and leading mantissa bits make the bin: fine
+// near the reference and a fixed share of the distance further out, with no logarithm taken.
 #include "analysis/envelope.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace analysis {
 
 namespace {
 
-constexpr int kHalf = kEnvelopeBins / 2;
-const double kStep = std::asinh(kEnvelopeReach / kEnvelopeScale) / kHalf;
+constexpr std::int64_t kOneBits = 0x3ff0000000000000;  // the bits of 1.0
+// Mantissa bits kept of the distance: bins 2^-kKept of it wide.
+constexpr int kKept = 8;
+// Distances below 2^kFinestExponent (about 1e-4 dB) fall in the central bin.
+constexpr int kFinestExponent = 37;
+// Exponents of the distance kept apart: 300 dB is about 2^58.6.
+constexpr int kExponents = 22;
+constexpr int kSide = kExponents << kKept;
+constexpr int kCentre = kSide;
+constexpr int kBins = 2 * kSide + 1;
+constexpr std::uint64_t kFirstKey = std::uint64_t{1023 + kFinestExponent} << kKept;
 
-double decibels(double level) { return 10 * std::log10(level); }
+// The bin of a ratio to the reference.
+int binOfRatio(double ratio) {
+  // No level and no number at all count at the bottom.
+  if (!(ratio > 0)) return 0;
+  const std::int64_t distance = std::bit_cast<std::int64_t>(ratio) - kOneBits;
+  const std::uint64_t size = distance < 0 ? -static_cast<std::uint64_t>(distance) : distance;
+  if (size < (std::uint64_t{1} << kFinestExponent)) return kCentre;
+  const std::uint64_t key = std::bit_cast<std::uint64_t>(static_cast<double>(size)) >> (52 - kKept);
+  const int step = static_cast<int>(std::min<std::uint64_t>(key - kFirstKey, kSide - 1)) + 1;
+  return distance < 0 ? kCentre - step : kCentre + step;
+}
+
+// The distance, in the ratio's bits, at which a bin `step` from the centre begins.
+double stepStart(int step) {
+  if (step == 0) return 0;
+  return std::bit_cast<double>((kFirstKey + std::uint64_t(step - 1)) << (52 - kKept));
+}
+
+// The ratio to the reference in dB at a distance in the ratio's bits.
+double ratioDb(double distance) {
+  const auto bits = kOneBits + static_cast<std::int64_t>(distance);
+  return 10 * std::log10(std::bit_cast<double>(bits));
+}
+
+// The middle of a bin, in dB from the reference.
+double middleDb(int bin) {
+  const int step = std::abs(bin - kCentre);
+  const double sign = bin < kCentre ? -1 : 1;
+  if (step == 0) return 0;
+  return ratioDb(sign * (stepStart(step) + stepStart(step + 1)) / 2);
+}
 
 }  // namespace
 
 double envelopeBinWidth(double distanceDb) {
-  return kStep * std::hypot(kEnvelopeScale, distanceDb);
+  const int bin = binOfRatio(std::pow(10.0, distanceDb / 10));
+  const int step = std::abs(bin - kCentre);
+  if (step == 0) {
+    const double edge = ratioDb(double(std::uint64_t{1} << kFinestExponent));
+    return 2 * edge;
+  }
+  return std::abs(ratioDb(stepStart(step + 1)) - ratioDb(stepStart(step)));
 }
 
 LevelHistogram::LevelHistogram(const std::vector<double>& referenceLevels)
-    : counts_(referenceLevels.size() * kEnvelopeBins) {
+    : counts_(referenceLevels.size() * kBins) {
   for (double level : referenceLevels) {
-    const double dB = decibels(level);
-    referenceDb_.push_back(std::isfinite(dB) ? dB : 0);
+    // A reference of no level at all is taken as 1: the runs' levels then count about 0 dB.
+    const double usable = std::isfinite(level) && level > 0 ? level : 1;
+    reference_.push_back(usable);
+    inverseReference_.push_back(1 / usable);
   }
 }
 
-int LevelHistogram::binOf(std::size_t i, double level) const {
-  const double index = std::asinh((decibels(level) - referenceDb_[i]) / kEnvelopeScale) / kStep;
-  // No level (-inf dB) and no number at all count at the bottom.
-  if (!(index > -kHalf)) return 0;
-  return std::min(static_cast<int>(std::lround(index)) + kHalf, kEnvelopeBins - 1);
-}
-
 void LevelHistogram::Batch::add(const std::vector<double>& levels) {
+  const std::vector<double>& inverse = histogram_.inverseReference_;
   for (std::size_t i = 0; i < levels.size(); ++i) {
-    bins_.push_back(static_cast<std::uint16_t>(histogram_.binOf(i, levels[i])));
+    bins_.push_back(static_cast<std::uint16_t>(binOfRatio(levels[i] * inverse[i])));
   }
 }
 
 void LevelHistogram::Batch::count() {
-  const std::size_t frequencies = histogram_.referenceDb_.size();
-  if (frequencies == 0) return;
+  const std::size_t frequencies = histogram_.reference_.size();
   const std::lock_guard<std::mutex> lock(histogram_.counting_);
-  for (std::size_t k = 0; k < bins_.size(); ++k) {
-    ++histogram_.counts_[(k % frequencies) * kEnvelopeBins + bins_[k]];
+  // A frequency at a time: its runs' levels lie close together, so their bins share a few
+  // cache lines.
+  std::uint32_t* counts = histogram_.counts_.data();
+  for (std::size_t i = 0; i < frequencies; ++i, counts += kBins) {
+    for (std::size_t at = i; at < bins_.size(); at += frequencies) ++counts[bins_[at]];
   }
   bins_.clear();
 }
@@ -58,11 +105,11 @@ std::size_t nearestRank(double p, std::size_t count) {
 double LevelHistogram::percentileDb(std::size_t i, double p, std::size_t runs) const {
   // The runs below the wanted one, counted bin by bin.
   const std::uint64_t wanted = nearestRank(p, runs) + 1;
-  const std::uint32_t* counts = &counts_[i * kEnvelopeBins];
+  const std::uint32_t* counts = &counts_[i * kBins];
   std::uint64_t below = 0;
   int bin = 0;
-  while (bin < kEnvelopeBins - 1 && below + counts[bin] < wanted) below += counts[bin++];
-  return referenceDb_[i] + kEnvelopeScale * std::sinh((bin - kHalf) * kStep);
+  while (bin < kBins - 1 && below + counts[bin] < wanted) below += counts[bin++];
+  return 10 * std::log10(reference_[i]) + middleDb(bin);
 }
 
 }  // namespace analysis

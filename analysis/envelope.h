@@ -1,5 +1,5 @@
-// The spread of many runs' levels at each frequency, counted on a fine grid of decibels so
-// that its memory is fixed whatever the number of runs.
+// The spread of many runs' levels at each frequency, counted on a fine grid so that its memory
+// is fixed whatever the number of runs.
 #pragma once
 
 #include <cstddef>
@@ -9,15 +9,13 @@
 
 namespace analysis {
 
-// The grid about each frequency's reference level: kEnvelopeBins bins reaching kEnvelopeReach
-// either side (a level beyond counts in the last bin), even in asinh(d / kEnvelopeScale) of
-// the distance d from the reference: about 1e-4 dB wide there and 0.23 % of d far out. A
-// percentile is read as the middle of its bin: within half a bin of the exact nearest-rank
-// value.
-inline constexpr int kEnvelopeBins = 8192;
-inline constexpr double kEnvelopeReach = 300;  // dB
-inline constexpr double kEnvelopeScale = 0.043;  // dB
-// The width of the bin at the distance `distanceDb` from the reference.
+// The grid about each frequency's reference level: even in the bits of the ratio of a level to
+// the reference (a piecewise-linear logarithm, cheap to take), it is one central bin of about
+// 1.3e-4 dB either side of the reference, and beyond, bins whose width grows with the distance
+// from it: at most 0.6 % of that distance, to more than 300 dB either side (a level beyond
+// counts in the last bin). A percentile is read as the middle of its bin: within half a bin of
+// the exact nearest-rank value.
+// The width in dB of the bin that holds a level `distanceDb` from the reference.
 double envelopeBinWidth(double distanceDb);
 
 // The place of percentile p among `count` sorted values, by the nearest rank.
@@ -45,9 +43,7 @@ class LevelHistogram {
   double percentileDb(std::size_t i, double p, std::size_t runs) const;
 
  private:
-  int binOf(std::size_t i, double level) const;
-
-  std::vector<double> referenceDb_;
+  std::vector<double> reference_, inverseReference_;
   std::vector<std::uint32_t> counts_;  // [frequency][bin]
   std::mutex counting_;
 };

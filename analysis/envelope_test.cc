@@ -51,8 +51,10 @@ TEST(LevelHistogram, PercentilesWithinHalfABin) {
           << "spread " << spreadsDb[i] << " dB, percentile " << p;
     }
   }
-  EXPECT_LT(envelopeBinWidth(0), 1.1e-4);
-  EXPECT_LT(envelopeBinWidth(10), 0.025);
+  EXPECT_LT(envelopeBinWidth(0), 3e-4);
+  for (double distance : {-200.0, -10.0, -0.5, 0.01, 1.0, 30.0, 250.0}) {
+    EXPECT_LT(envelopeBinWidth(distance), 0.006 * std::abs(distance)) << distance;
+  }
 }
 
 // No level at all and levels past the grid's reach count at its ends.
@@ -61,9 +63,9 @@ TEST(LevelHistogram, LevelsBeyondTheGridAtItsEnds) {
   LevelHistogram::Batch batch(histogram);
   for (double level : {0.0, levelOf(-500), levelOf(400), levelOf(400)}) batch.add({level});
   batch.count();
-  EXPECT_NEAR(histogram.percentileDb(0, 25, 4), -kEnvelopeReach, 0.7);
-  EXPECT_NEAR(histogram.percentileDb(0, 50, 4), -kEnvelopeReach, 0.7);
-  EXPECT_NEAR(histogram.percentileDb(0, 99, 4), kEnvelopeReach, 0.7);
+  EXPECT_LT(histogram.percentileDb(0, 25, 4), -300);
+  EXPECT_EQ(histogram.percentileDb(0, 50, 4), histogram.percentileDb(0, 25, 4));
+  EXPECT_GT(histogram.percentileDb(0, 99, 4), 300);
 }
 
 }  // namespace
