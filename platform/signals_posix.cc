@@ -57,26 +57,31 @@ void onContinue(int) {
 }
 
 // On the main thread alone: it holds the ending signals off while a results file comes into
-// being or goes into place, and a thread of the program's work would not wait for that.
-void onEnd(int signal) {
-  if (gettid() != getpid()) {
-    tgkill(getpid(), getpid(), signal);
-    return;
-  }
+// being or goes into place, and a thread of the program's work would not wait for that. A
+// signal that reaches another thread is sent on to it.
+bool onMainThread(int signal) {
+  if (gettid() == getpid()) return true;
+  tgkill(getpid(), getpid(), signal);
+  return false;
+}
+
+// Before an end by a signal: the terminal as it was found, no temporary file left.
+void leaveNothingBehind() {
   restoreTerminal();
   discardUnfinishedFiles();
+}
+
+void onEnd(int signal) {
+  if (!onMainThread(signal)) return;
+  leaveNothingBehind();
   raiseDefault(signal);
 }
 
 // The break of a program that takes it at any moment: the same end as at a prompt, the
 // shell's status of a program ended by it.
 void onBreakAtOnce(int signal) {
-  if (gettid() != getpid()) {
-    tgkill(getpid(), getpid(), signal);
-    return;
-  }
-  restoreTerminal();
-  discardUnfinishedFiles();
+  if (!onMainThread(signal)) return;
+  leaveNothingBehind();
   static constexpr char kBreak[] = "\n*Break*\n";
   (void)!write(STDOUT_FILENO, kBreak, sizeof kBreak - 1);
   _exit(128 + SIGINT);
