@@ -112,4 +112,51 @@ double LevelHistogram::percentileDb(std::size_t i, double p, std::size_t runs) c
   return 10 * std::log10(reference_[i]) + middleDb(bin);
 }
 
+namespace {
+
+// The values' grid: 2^-kValueKept of a value wide, magnitudes 2^kLeastExponent to
+// 2^(kLeastExponent + kValueExponents).
+constexpr int kValueKept = 14;
+constexpr int kLeastExponent = -20;
+constexpr int kValueExponents = 34;
+constexpr int kValueSide = kValueExponents << kValueKept;
+constexpr int kValueBins = 2 * kValueSide + 1;
+constexpr std::uint64_t kLeastKey = std::uint64_t(1023 + kLeastExponent) << kValueKept;
+
+int valueBin(double value) {
+  // Not a number counts at the top.
+  if (std::isnan(value)) return kValueBins - 1;
+  const std::uint64_t key = std::bit_cast<std::uint64_t>(std::fabs(value)) >> (52 - kValueKept);
+  if (key < kLeastKey) return kValueSide;
+  const int step = static_cast<int>(std::min<std::uint64_t>(key - kLeastKey, kValueSide - 1)) + 1;
+  return value < 0 ? kValueSide - step : kValueSide + step;
+}
+
+double valueMiddle(int bin) {
+  const int step = std::abs(bin - kValueSide);
+  if (step == 0) return 0;
+  const auto start = [](int s) {
+    return std::bit_cast<double>((kLeastKey + std::uint64_t(s - 1)) << (52 - kValueKept));
+  };
+  const double middle = (start(step) + start(step + 1)) / 2;
+  return bin < kValueSide ? -middle : middle;
+}
+
+}  // namespace
+
+ValueHistogram::ValueHistogram() : counts_(kValueBins) {}
+
+void ValueHistogram::add(double value) {
+  ++counts_[valueBin(value)];
+  ++count_;
+}
+
+double ValueHistogram::percentile(double p) const {
+  const std::uint64_t wanted = nearestRank(p, count_) + 1;
+  std::uint64_t below = 0;
+  int bin = 0;
+  while (bin < kValueBins - 1 && below + counts_[bin] < wanted) below += counts_[bin++];
+  return valueMiddle(bin);
+}
+
 }  // namespace analysis

@@ -1,5 +1,5 @@
-// The spread of many runs' levels at each frequency, counted on a fine grid so that its memory
-// is fixed whatever the number of runs.
+// The spread of many runs' levels at each frequency, and of their measures, counted on fine
+// grids so that their memory is fixed whatever the number of runs.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +46,23 @@ class LevelHistogram {
   std::vector<double> reference_, inverseReference_;
   std::vector<std::uint32_t> counts_;  // [frequency][bin]
   std::mutex counting_;
+};
+
+// Values counted on a grid even in their own bits: bins under 0.007 % of the value wide,
+// from 1e-6 to 1e4 in magnitude either side of 0 (smaller magnitudes in one central bin,
+// larger in the last bins; 4.5 MB). A percentile is read as the middle of its bin: within
+// 0.0035 % of the exact nearest-rank value.
+class ValueHistogram {
+ public:
+  ValueHistogram();
+  void add(double value);
+  std::size_t count() const { return count_; }
+  // The value at the percentile p of those added, by the nearest rank.
+  double percentile(double p) const;
+
+ private:
+  std::vector<std::uint32_t> counts_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace analysis

@@ -68,5 +68,27 @@ TEST(LevelHistogram, LevelsBeyondTheGridAtItsEnds) {
   EXPECT_GT(histogram.percentileDb(0, 99, 4), 300);
 }
 
+// Deviations and attenuations as they come: each percentile within 0.0035 % of the sorted
+// sample's, negative values and values near 0 too.
+TEST(ValueHistogram, PercentilesWithinTheirBins) {
+  std::mt19937_64 random(7);
+  for (const double centre : {0.3, 60.0, -2.0, 0.0}) {
+    SCOPED_TRACE(centre);
+    std::vector<double> sample;
+    ValueHistogram values;
+    for (int k = 0; k < 30011; ++k) {
+      const double value = centre + std::normal_distribution<double>(0, 0.5)(random);
+      sample.push_back(value);
+      values.add(value);
+    }
+    std::sort(sample.begin(), sample.end());
+    EXPECT_EQ(values.count(), sample.size());
+    for (double p : {1.0, 50.0, 99.0}) {
+      const double exact = sample[nearestRank(p, sample.size())];
+      EXPECT_NEAR(values.percentile(p), exact, 3.5e-5 * std::abs(exact) + 1e-6) << p;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace analysis

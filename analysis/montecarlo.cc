@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
@@ -220,13 +221,64 @@ std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
   return parts;
 }
 
-std::array<double, 3> percentiles(std::vector<double> sample) {
-  std::sort(sample.begin(), sample.end());
-  std::array<double, 3> result{};
-  for (size_t k = 0; k < kPercentiles.size(); ++k)
-    result[k] = percentileOf(sample, kPercentiles[k]);
-  return result;
-}
+
+// The runs' measures as they come, in memory fixed whatever the runs: the passes, the spreads
+// of the deviation and the attenuation, and the worst runs.
+class MeasureTally {
+ public:
+  struct Run {
+    int run;
+    RunMeasures measures;
+  };
+
+  explicit MeasureTally(size_t worst) : worst_(worst) {}
+
+  // A thread's batch of runs.
+  void take(const std::vector<Run>& batch) {
+    const std::lock_guard<std::mutex> lock(taking_);
+    for (const Run& run : batch) {
+      if (run.measures.meets()) ++passed_;
+      deviations_.add(run.measures.deviationDb);
+      if (run.measures.attenuationDb) attenuations_.add(*run.measures.attenuationDb);
+      keepIfWorst(run);
+    }
+  }
+
+  int passed() const { return passed_; }
+  const ValueHistogram& deviations() const { return deviations_; }
+  const ValueHistogram& attenuations() const { return attenuations_; }
+  // The worst runs, worst first.
+  std::vector<Run> worst() const {
+    std::vector<Run> runs = kept_;
+    std::sort_heap(runs.begin(), runs.end(), worse);
+    return runs;
+  }
+
+ private:
+  // The smaller margin first, then the earlier run.
+  static bool worse(const Run& a, const Run& b) {
+    return a.measures.marginDb < b.measures.marginDb ||
+           (a.measures.marginDb == b.measures.marginDb && a.run < b.run);
+  }
+
+  // The kept runs are a heap whose first is the best of them.
+  void keepIfWorst(const Run& run) {
+    if (kept_.size() < worst_) {
+      kept_.push_back(run);
+      std::push_heap(kept_.begin(), kept_.end(), worse);
+    } else if (worst_ > 0 && worse(run, kept_.front())) {
+      std::pop_heap(kept_.begin(), kept_.end(), worse);
+      kept_.back() = run;
+      std::push_heap(kept_.begin(), kept_.end(), worse);
+    }
+  }
+
+  size_t worst_;
+  int passed_ = 0;
+  ValueHistogram deviations_, attenuations_;
+  std::vector<Run> kept_;
+  std::mutex taking_;
+};
 
 }  // namespace
 
@@ -260,10 +312,6 @@ bool LevelBounds::admits(const std::vector<double>& levels) const {
   return true;
 }
 
-double percentileOf(const std::vector<double>& sorted, double p) {
-  return sorted.empty() ? 0 : sorted[nearestRank(p, sorted.size())];
-}
-
 MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   std::vector<PreparedStage> stages;
   for (size_t s = 0; s < input.stages.size(); ++s) {
@@ -285,7 +333,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
       input.rankParts ? tolerancedParts(input) : std::vector<PartIndex>{};
   const int runs = std::max(input.runs, 0);
   const size_t frequencies = omegas.size();
-  std::vector<RunMeasures> measures(runs);
+  MeasureTally tally(static_cast<size_t>(std::clamp(input.worstRuns, 0, runs)));
 
   int threads =
       input.threads > 0 ? input.threads : static_cast<int>(std::thread::hardware_concurrency());
@@ -301,18 +349,21 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
     Runner runner(input, stages, omegas);
     std::optional<LevelHistogram::Batch> spread;
     if (envelope) spread.emplace(*envelope);
+    std::vector<MeasureTally::Run> measured;
     // Batches of runs to whichever thread is free, so that a thread slowed by other work
     // holds up none; the figures depend on the runs alone, not on who ran them.
     for (long begin; (begin = nextRun.fetch_add(kBatch)) < runs;) {
       for (int r = int(begin); r < std::min(begin + kBatch, long(runs)); ++r) {
         const std::vector<double>& cascade = runner.run(r, !parts.empty());
-        measures[r] = input.judge(cascade);
+        measured.push_back({r, input.judge(cascade)});
         if (spread) spread->add(cascade);
         for (size_t k = 0; k < parts.size(); ++k) {
           if (runner.meetsWithNominal(parts[k])) ++exactPasses[thread][k];
         }
       }
       if (spread) spread->count();
+      tally.take(measured);
+      measured.clear();
     }
   };
   const auto onThreads = static_cast<size_t>(threads);
@@ -320,16 +371,18 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
 
   MonteCarloResult result;
   result.runs = runs;
-  std::vector<double> deviations, attenuations;
-  for (const RunMeasures& m : measures) {
-    if (m.meets()) ++result.passed;
-    deviations.push_back(m.deviationDb);
-    if (m.attenuationDb) attenuations.push_back(*m.attenuationDb);
-  }
+  result.passed = tally.passed();
   result.yield = runs ? double(result.passed) / runs : 0;
   result.confidence = wilsonInterval(result.passed, runs);
-  result.deviationDb = percentiles(deviations);
-  if (!attenuations.empty()) result.attenuationDb = percentiles(attenuations);
+  const auto percentiles = [](const ValueHistogram& values) {
+    std::array<double, 3> figures{};
+    for (size_t k = 0; k < kPercentiles.size(); ++k) {
+      figures[k] = values.percentile(kPercentiles[k]);
+    }
+    return figures;
+  };
+  if (runs > 0) result.deviationDb = percentiles(tally.deviations());
+  if (tally.attenuations().count() > 0) result.attenuationDb = percentiles(tally.attenuations());
 
   for (size_t k = 0; k < parts.size(); ++k) {
     int passed = 0;
@@ -340,17 +393,10 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
       result.ranking.begin(), result.ranking.end(),
       [](const PartCost& a, const PartCost& b) { return a.yieldExact > b.yieldExact; });
 
-  std::vector<int> order(runs);
-  for (int r = 0; r < runs; ++r) order[r] = r;
-  const size_t worst = std::min<size_t>(std::max(input.worstRuns, 0), order.size());
-  std::partial_sort(order.begin(), order.begin() + worst, order.end(), [&](int a, int b) {
-    return measures[a].marginDb < measures[b].marginDb ||
-           (measures[a].marginDb == measures[b].marginDb && a < b);
-  });
   const std::vector<PartIndex> allParts = tolerancedParts(input);
   Runner runner(input, stages, omegas);
-  for (size_t w = 0; w < worst; ++w) {
-    WorstRun run{order[w], measures[order[w]], {}};
+  for (const MeasureTally::Run& worst : tally.worst()) {
+    WorstRun run{worst.run, worst.measures, {}};
     runner.run(run.run, true);
     for (const PartIndex& part : allParts) {
       const double gain = runner.withNominal(part).marginDb - run.measures.marginDb;

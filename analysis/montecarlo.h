@@ -96,7 +96,8 @@ struct MonteCarloResult {
   int runs = 0, passed = 0;
   double yield = 0;
   Interval confidence;  // 95 %, Wilson's score interval
-  // The 1st, 50th and 99th percentile.
+  // The 1st, 50th and 99th percentile, counted as the runs come on the value grid of
+  // analysis/envelope.h (within 0.0035 %).
   std::array<double, 3> deviationDb{};
   std::optional<std::array<double, 3>> attenuationDb;
   std::vector<WorstRun> worst;
@@ -114,8 +115,6 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input);
 // Wilson's score interval for `passed` of `runs` at the normal quantile z.
 Interval wilsonInterval(int passed, int runs, double z = 1.959963984540054);
 
-// The value of a sorted sample at percentile p, by the nearest rank.
-double percentileOf(const std::vector<double>& sorted, double p);
 
 // The factor one part gets in one run: a pure function of the seed, the run and the part, so
 // that any split of the runs over threads draws the same values.

@@ -103,7 +103,9 @@ TEST(Signals, EndALongYieldLeavingNothing) {
         QR_PROGRAM, {"--circuits", "design1", "--tolerance", "R=1%,C=5%", "--runs", "2000000"},
         dir, output.pathOf("out"), signal, std::chrono::milliseconds(300));
     EXPECT_EQ(status, signal == SIGINT ? 130 : 128 + signal);
-    if (signal == SIGINT) EXPECT_EQ(output.read("out"), "\n*Break*\n");
+    if (signal == SIGINT) {
+      EXPECT_EQ(output.read("out"), "\n*Break*\n");
+    }
     EXPECT_EQ(listing(dir.path()), "TFILE");
   }
 }
