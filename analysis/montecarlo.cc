@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "analysis/parallel.h"
+#include "analysis/stability.h"
 
 namespace analysis {
 
@@ -53,6 +54,7 @@ class Runner {
         omegas_(omegas),
         values_(stages.size()),
         levels_(stages.size()),
+        stable_(stages.size()),
         toNominal_(stages.size()),
         changeOf_(stages.size()),
         changed_(stages.size()) {
@@ -96,8 +98,11 @@ class Runner {
                                        partsExact ? toNominal_[s] : kNoChanges, room_, own_,
                                        changed_[s]);
         own_.levels(stage.ySquared, levels_[s]);
+        own_.denominatorCoefficients(coefficients_);
+        stable_[s] = hurwitz(significant(coefficients_));
       } else {
         solvedLevels(stage, values_[s], every_, levels_[s]);
+        stable_[s] = solvedStable(stage, values_[s]);
       }
     }
     cascade_.assign(omegas_.size(), 1.0);
@@ -108,12 +113,25 @@ class Runner {
     return cascade_;
   }
 
+  // The last run's first unstable stage, or -1.
+  int unstableStage() const {
+    for (size_t s = 0; s < stable_.size(); ++s) {
+      if (!stable_[s]) return int(s);
+    }
+    return -1;
+  }
+
   // After run(r, true): the measures of the same run with one part at its nominal value.
-  RunMeasures withNominal(PartIndex part) { return input_.judge(cascadeWithNominal(part)); }
+  RunMeasures withNominal(PartIndex part) {
+    RunMeasures measures = input_.judge(cascadeWithNominal(part));
+    measures.unstableStage = unstableWithNominal(part);
+    return measures;
+  }
 
   // After run(r, true): whether the same run with one part at its nominal value meets the
   // mask, by the bounds when there are some.
   bool meetsWithNominal(PartIndex part) {
+    if (unstableWithNominal(part) >= 0) return false;
     if (!input_.bounds) return withNominal(part).meets();
     // The judged levels alone, when the peak is among them or unneeded.
     if (judgedBounds_) {
@@ -122,6 +140,9 @@ class Runner {
     }
     return input_.bounds->admits(cascadeWithNominal(part));
   }
+
+  // The last run's values of one stage.
+  const PartValues& values(int stage) const { return values_[stage]; }
 
   double change(PartIndex part) const {
     return values_[part.stage][part.part] / (*stages_[part.stage].nominal)[part.part] - 1;
@@ -152,6 +173,34 @@ class Runner {
         after[k] *= levels_[s][judged_[k]];
       }
     }
+  }
+
+  bool solvedStable(const PreparedStage& stage, const PartValues& values) {
+    return hurwitz(significant(stage.circuit.characteristic(values, stage.radius, room_)));
+  }
+
+  // After run(r, true): the first unstable stage of the same run with one part at its nominal
+  // value, or -1.
+  int unstableWithNominal(PartIndex part) {
+    for (size_t s = 0; s < stable_.size(); ++s) {
+      if (int(s) != part.stage ? !stable_[s] : !stableWithNominal(part)) return int(s);
+    }
+    return -1;
+  }
+
+  bool stableWithNominal(PartIndex part) {
+    const PreparedStage& stage = stages_[part.stage];
+    if (stage.circuit.fixedGains()) {
+      changed_[part.stage][changeOf_[part.stage][part.part]].denominatorCoefficients(
+          coefficients_);
+      return hurwitz(significant(coefficients_));
+    }
+    PartValues& values = values_[part.stage];
+    const double varied = values[part.part];
+    values[part.part] = (*stage.nominal)[part.part];
+    const bool stable = solvedStable(stage, values);
+    values[part.part] = varied;
+    return stable;
   }
 
   // The cascade's level at the judged frequencies with one part at its nominal value.
@@ -197,6 +246,9 @@ class Runner {
   // The bounds at the judged frequencies alone.
   std::optional<LevelBounds> judgedBounds_;
   std::vector<std::vector<double>> levels_;
+  // Per stage: whether the last run's is stable.
+  std::vector<bool> stable_;
+  std::vector<double> coefficients_;
   // Per stage: each toleranced part back at its nominal value, and [part] its place there.
   std::vector<std::vector<AcCircuit::PartChange>> toNominal_;
   std::vector<std::vector<int>> changeOf_;
@@ -350,6 +402,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
       for (int r = int(begin); r < std::min(begin + kBatch, long(runs)); ++r) {
         const std::vector<double>& cascade = runner.run(r, !parts.empty());
         measures[r] = input.judge(cascade);
+        measures[r].unstableStage = runner.unstableStage();
         if (input.envelope) {
           for (size_t i = 0; i < frequencies; ++i) {
             envelope.low[i].offer(cascade[i]);
@@ -370,6 +423,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   std::vector<double> deviations, attenuations;
   for (const RunMeasures& m : measures) {
     if (m.meets()) ++result.passed;
+    if (m.unstableStage >= 0) ++result.unstable;
     deviations.push_back(m.deviationDb);
     if (m.attenuationDb) attenuations.push_back(*m.attenuationDb);
   }
@@ -390,18 +444,27 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   std::vector<int> order(runs);
   for (int r = 0; r < runs; ++r) order[r] = r;
   const size_t worst = std::min<size_t>(std::max(input.worstRuns, 0), order.size());
+  // The unstable runs first.
   std::partial_sort(order.begin(), order.begin() + worst, order.end(), [&](int a, int b) {
+    const bool aUnstable = measures[a].unstableStage >= 0, bUnstable = measures[b].unstableStage >= 0;
+    if (aUnstable != bUnstable) return aUnstable;
     return measures[a].marginDb < measures[b].marginDb ||
            (measures[a].marginDb == measures[b].marginDb && a < b);
   });
   const std::vector<PartIndex> allParts = tolerancedParts(input);
   Runner runner(input, stages, omegas);
   for (size_t w = 0; w < worst; ++w) {
-    WorstRun run{order[w], measures[order[w]], {}};
+    WorstRun run{order[w], measures[order[w]], {}, {}};
     runner.run(run.run, true);
+    const int unstable = run.measures.unstableStage;
+    if (unstable >= 0) {
+      run.poles = polesOf(stages[unstable].circuit, runner.values(unstable)).poles;
+    }
     for (const PartIndex& part : allParts) {
-      const double gain = runner.withNominal(part).marginDb - run.measures.marginDb;
-      if (gain > 0) run.culprits.push_back({part, runner.change(part), gain});
+      const RunMeasures exact = runner.withNominal(part);
+      if (exact.unstableStage >= 0) continue;
+      const double gain = exact.marginDb - run.measures.marginDb;
+      if (gain > 0 || unstable >= 0) run.culprits.push_back({part, runner.change(part), gain});
     }
     std::stable_sort(
         run.culprits.begin(), run.culprits.end(),

@@ -233,6 +233,16 @@ std::string engineering(double value) {
   return "0";
 }
 
+std::string unstablePolesText(const std::vector<Complex>& poles) {
+  std::string text;
+  for (const Complex& p : poles) {
+    if (p.real() < 0 || p.imag() < 0) continue;
+    text += text.empty() ? "" : ", ";
+    text += format(p.imag() > 0 ? "%+.6g +-j%.6g" : "%+.6g", p.real(), p.imag());
+  }
+  return text + " rad/s";
+}
+
 MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
   std::vector<double> levels;
   levels.reserve(built.size());
@@ -558,6 +568,11 @@ void judge(Evaluation& e) {
                                       *e.leastAttenuationDb, e.attenuationHz, *r.attenuation));
     }
   }
+  for (size_t s = 0; s < e.sections.size(); ++s) {
+    if (e.sections[s].poles.stable) continue;
+    e.maskFailures.push_back("section " + std::to_string(s + 1) + " is unstable: poles at " +
+                             unstablePolesText(e.sections[s].poles.poles));
+  }
   e.meetsMask = e.maskFailures.empty();
 }
 
@@ -590,7 +605,11 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   });
   e.built = product(builtStages, c.sections.size());
   e.builtPeakDb = peakDecibels(e.built);
-  for (size_t s = 0; s < count; ++s) e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0});
+  for (size_t s = 0; s < count; ++s) e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0, {}});
+  analysis::forEachIndex(count, [&](size_t s) {
+    const analysis::AcCircuit circuit(*c.designed[s].netlist, built[s], c.models);
+    e.sections[s].poles = analysis::polesOf(circuit, built[s]);
+  });
   if (whenBuilt) whenBuilt(e);
   reportSections(e, c, built, builtStages);
   judge(e);

@@ -9,6 +9,7 @@
 
 #include "analysis/montecarlo.h"
 #include "analysis/refit.h"
+#include "analysis/stability.h"
 #include "circuits/design.h"
 #include "common/tfile.h"
 #include "synthesis/requirement.h"
@@ -51,6 +52,7 @@ struct SectionReport {
   std::vector<PartReport> parts;  // ranked by the size of their sensitivity
   std::vector<AmplifierReport> amplifiers;
   double peakDb, peakHz;  // the cascade after this section
+  analysis::Poles poles;  // as built, with the responses' op-amps
 };
 
 struct Notch {
@@ -120,6 +122,9 @@ std::vector<analysis::OpAmpModel> opAmpModels(const Settings& settings);
 
 // The netlists of the sections in cascade order.
 const analysis::Netlist& netlistOf(const SectionReport& section);
+
+// The poles outside the open left half-plane, each conjugate pair once: "+689 +-j125546 rad/s".
+std::string unstablePolesText(const std::vector<Complex>& poles);
 
 // A value with an SI prefix and up to four significant figures: "12.4k", "4.7n".
 std::string engineering(double value);
