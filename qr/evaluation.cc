@@ -258,9 +258,10 @@ MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
   for (double level : levels) peak = std::max(peak, level);
   double highest = 0, lowest = 0, weakest = 0, strongest = 0;
   size_t highAt = 0, lowAt = 0, weakAt = 0, strongAt = 0;
-  bool inPassband = false, inStopband = false;
+  bool inPassband = false, inStopband = false, finite = true;
   for (size_t i = 0; i < levels.size(); ++i) {
     const double level = levels[i];
+    finite = finite && std::isfinite(level);
     if (e.passband[i]) {
       const double ratio = level / std::norm(e.ideal[i]);
       if (!inPassband || ratio > highest) std::tie(highest, highAt) = std::pair(ratio, i);
@@ -294,13 +295,15 @@ MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
   }
   if (!e.requirement) {
     c.marginDb = kDefaultToleranceDb - std::abs(c.deviationDb);
-    return c;
+  } else {
+    const synthesis::Requirement& r = *e.requirement;
+    c.marginDb = r.ripple.value_or(0) + kMaskSlackDb - c.worstDropDb;
+    if (c.leastAttenuationDb && r.attenuation) {
+      c.marginDb = std::min(c.marginDb, *c.leastAttenuationDb - (*r.attenuation - kMaskSlackDb));
+    }
   }
-  const synthesis::Requirement& r = *e.requirement;
-  c.marginDb = r.ripple.value_or(0) + kMaskSlackDb - c.worstDropDb;
-  if (c.leastAttenuationDb && r.attenuation) {
-    c.marginDb = std::min(c.marginDb, *c.leastAttenuationDb - (*r.attenuation - kMaskSlackDb));
-  }
+  // A level that is not a number lies outside every mask: no comparison would say so.
+  if (!finite) c.marginDb = -std::numeric_limits<double>::infinity();
   return c;
 }
 
@@ -543,6 +546,40 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
   }
 }
 
+// A design whose values are not finite numbers gives nothing to judge (a part left out is open
+// by design).
+void requireFinite(const std::vector<double>& hertz) {
+  for (double f : hertz) {
+    if (!std::isfinite(f) || f <= 0) {
+      throw NotFinite(format("the sections' frequencies give no grid to judge at (%g Hz)", f));
+    }
+  }
+}
+
+void requireFinite(const std::vector<circuits::Section>& sections,
+                   const std::vector<analysis::PartValues>& values) {
+  for (size_t s = 0; s < sections.size(); ++s) {
+    const auto& parts = circuits::drawingOf(sections[s].circuit).netlist.parts;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const double v = values[s][p];
+      if (!std::isfinite(v) && !analysis::isOpen(v)) {
+        throw NotFinite("section " + std::to_string(s + 1) + ": " + parts[p].name + " = " +
+                        format("%g", v) + ", not a finite number");
+      }
+    }
+  }
+}
+
+void requireFinite(const char* name, const std::vector<Complex>& response,
+                   const std::vector<double>& hertz) {
+  for (size_t i = 0; i < hertz.size(); ++i) {
+    if (!std::isfinite(response[i].real()) || !std::isfinite(response[i].imag())) {
+      throw NotFinite(std::string("the ") + name + " response at " + format("%g", hertz[i]) +
+                      " Hz is not a finite number");
+    }
+  }
+}
+
 // The built cascade's verdict in words.
 void judge(Evaluation& e) {
   const MaskCheck check = checkMask(e, e.built);
@@ -586,7 +623,11 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   e.requirement = requirement;
   Cascade c{circuits::designFilter(filter, settings.family), {}, opAmpModels(settings)};
   setFrequencies(e, c);
+  requireFinite(e.hertz);
   const size_t count = c.sections.size();
+  std::vector<analysis::PartValues> shown;
+  for (const auto& s : c.sections) shown.push_back(s.shown);
+  requireFinite(c.sections, shown);
   for (const auto& s : c.sections) {
     c.designed.push_back({&circuits::drawingOf(s.circuit).netlist, s.designed});
   }
@@ -598,12 +639,16 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   });
   e.ideal = product(idealStages, count);
   e.printed = product(shownStages, count);
+  requireFinite("ideal", e.ideal, e.hertz);
+  requireFinite("printed", e.printed, e.hertz);
   markBands(e);
   const std::vector<analysis::PartValues> built = standardValues(e, c);
   analysis::forEachIndex(count, [&](size_t s) {
     builtStages[s] = analysis::stageGains({c.designed[s].netlist, built[s]}, c.models, e.hertz);
   });
   e.built = product(builtStages, c.sections.size());
+  requireFinite(c.sections, built);
+  requireFinite("built", e.built, e.hertz);
   e.builtPeakDb = peakDecibels(e.built);
   for (size_t s = 0; s < count; ++s) e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0, {}});
   analysis::forEachIndex(count, [&](size_t s) {

@@ -88,8 +88,13 @@ struct Evaluation {
 // the verdict. The netlist, table and picture need no more.
 using WhenBuilt = std::function<void(const Evaluation&)>;
 
+// A design whose part values or responses are not finite numbers: nothing can be judged.
+struct NotFinite : circuits::DesignError {
+  using circuits::DesignError::DesignError;
+};
+
 // The whole evaluation of a filter file's design. Throws circuits::DesignError when a
-// section gets no single circuit.
+// section gets no single circuit, NotFinite when a value or a response is not a number.
 Evaluation evaluate(const suite::TransferFunction& filter, const Settings& settings,
                     const std::optional<synthesis::Requirement>& requirement,
                     const WhenBuilt& whenBuilt = {});

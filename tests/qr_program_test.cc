@@ -324,6 +324,33 @@ TEST(QrFailures, BadOptionsAndFilesEndWithStatusTwo) {
   }
 }
 
+TEST(QrFailures, ADesignWithoutFiniteValuesIsAnErrorNotAVerdict) {
+  // At 1e35 Hz the capacitors underflow and the response is NaN; a negative frequency scale
+  // puts the grid below 0 Hz.
+  ScratchDir high, negative;
+  const RunResult chosen = runProgram(
+      CHOOSE_PROGRAM, {"--response", "lowpass", "--approx", "butterworth", "--order", "3",
+                       "--passband", "1e35"},
+      high);
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  std::string text = exampleText("butterworth5_lowpass.tfile");
+  text.replace(text.find(" 6283.185307179587"), 1, "-");
+  negative.write("TFILE", text);
+  const struct {
+    const ScratchDir& dir;
+    const char* message;
+  } cases[] = {{high, "response at 1e+34 Hz is not a finite number"},
+               {negative, "the sections' frequencies give no grid to judge at"}};
+  for (const auto& c : cases) {
+    for (const char* circuits : {"design1", "design2"}) {
+      const RunResult run = runProgram(QR_PROGRAM, {"--circuits", circuits}, c.dir);
+      EXPECT_EQ(run.status, 2) << c.message << ": " << run.out << run.err;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
 TEST(QrFailures, OutputsAreWrittenWhole) {
   ScratchDir dir;
   dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
