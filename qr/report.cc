@@ -123,7 +123,8 @@ std::vector<std::string> reportLines(const Evaluation& e, int width) {
     }
     lines.push_back(mask);
   } else {
-    lines.push_back("MASK: the ideal response +-1 dB where it lies within 3 dB of its peak");
+    lines.push_back("NO REQUIREMENT FILE (TFILE.REQ): no ripple and no stopband are checked");
+    lines.push_back("MASK: instead, the ideal response +-1 dB where it lies within 3 dB of its peak");
   }
   for (const std::string& failure : e.maskFailures) lines.push_back("  " + failure);
   lines.push_back(e.meetsMask ? "  PASS: the built filter meets its mask"
