@@ -580,6 +580,24 @@ void requireFinite(const char* name, const std::vector<Complex>& response,
   }
 }
 
+// Why a built part cannot be bought, or nothing when it can; opens and wires are no parts.
+std::optional<std::string> unbuildable(const analysis::Part& part, double value) {
+  if (analysis::isOpen(value) || analysis::isShort(part.kind, value) ||
+      analysis::buildable(part.kind, value)) {
+    return std::nullopt;
+  }
+  const bool resistor = part.kind == PartKind::Resistor;
+  const std::string unit = resistor ? " ohm" : "F";
+  const std::string why =
+      value < 0    ? "negative"
+      : value == 0 ? "0, where a part must be"
+                   : "outside the values made, " +
+                         engineering(resistor ? analysis::kLeastOhms : analysis::kLeastFarads) +
+                         unit + " to " +
+                         engineering(resistor ? analysis::kMostOhms : analysis::kMostFarads) + unit;
+  return part.name + " = " + engineering(value) + unit + " as built is " + why;
+}
+
 // The built cascade's verdict in words.
 void judge(Evaluation& e) {
   const MaskCheck check = checkMask(e, e.built);
@@ -603,6 +621,15 @@ void judge(Evaluation& e) {
         *e.leastAttenuationDb < *r.attenuation - kMaskSlackDb) {
       e.maskFailures.push_back(format("stopband: %.2f dB below the peak at %.6g Hz, required %g dB",
                                       *e.leastAttenuationDb, e.attenuationHz, *r.attenuation));
+    }
+  }
+  for (size_t s = 0; s < e.sections.size(); ++s) {
+    const auto& parts = netlistOf(e.sections[s]).parts;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      if (const auto why = unbuildable(parts[p], e.sections[s].built[p])) {
+        e.maskFailures.push_back("section " + std::to_string(s + 1) + ": " + *why +
+                                 ": no part can be bought");
+      }
     }
   }
   for (size_t s = 0; s < e.sections.size(); ++s) {

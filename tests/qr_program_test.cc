@@ -351,6 +351,59 @@ TEST(QrFailures, ADesignWithoutFiniteValuesIsAnErrorNotAVerdict) {
   }
 }
 
+// Each resistor's and capacitor's value in a netlist qr wrote.
+std::vector<std::pair<std::string, double>> netlistValues(const std::string& netlist) {
+  std::vector<std::pair<std::string, double>> values;
+  std::istringstream lines(netlist);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || (line[0] != 'R' && line[0] != 'C')) continue;
+    std::istringstream fields(line);
+    std::string name, from, to;
+    double value = 0;
+    fields >> name >> from >> to >> value;
+    values.push_back({name, value});
+  }
+  return values;
+}
+
+TEST(QrBuildable, APartThatCannotBeBoughtFailsTheVerdictAndTheRefitStaysWithinParts) {
+  // The 20 Hz to 20 kHz band-pass: its low section's R2 is negative as design1 draws it.
+  ScratchDir band;
+  ASSERT_EQ(runProgram(CHOOSE_PROGRAM, {"--response", "bandpass", "--approx", "butterworth",
+                                        "--order", "2", "--passband", "20,20000"},
+                       band)
+                .status,
+            0);
+  const QrRun negative = runQr(band, {"--circuits", "design1"});
+  EXPECT_EQ(negative.result.status, 1) << negative.result.out;
+  EXPECT_NE(negative.result.out.find(
+                "  section 1: R2 = -22.1k ohm as built is negative: no part can be bought\n"),
+            std::string::npos)
+      << negative.result.out;
+  EXPECT_NE(negative.result.out.find("  FAIL: the built filter misses its mask"),
+            std::string::npos);
+  // An order-12 elliptic low-pass, 0.01 dB and 80 dB: a twin-T's fit would drive RB far out.
+  ScratchDir elliptic;
+  ASSERT_EQ(runProgram(CHOOSE_PROGRAM, {"--response", "lowpass", "--approx", "elliptic", "--order",
+                                        "12", "--passband", "1000", "--ripple", "0.01",
+                                        "--stopband", "1300", "--attenuation", "80"},
+                       elliptic)
+                .status,
+            0);
+  for (const char* circuits : {"design1", "design2"}) {
+    const QrRun run = runQr(elliptic, {"--circuits", circuits});
+    ASSERT_LE(run.result.status, 1) << run.result.err;
+    for (const auto& [name, value] : netlistValues(run.netlist)) {
+      SCOPED_TRACE(std::string(circuits) + " " + name);
+      if (name[0] == 'R') {
+        EXPECT_TRUE(value >= 1 && value <= 100e6) << value;
+      } else {
+        EXPECT_TRUE(value >= 1e-12 && value <= 1e-3) << value;
+      }
+    }
+  }
+}
+
 TEST(QrFailures, OutputsAreWrittenWhole) {
   ScratchDir dir;
   dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
