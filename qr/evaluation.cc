@@ -29,6 +29,8 @@ constexpr double kDefaultToleranceDb = 1;
 constexpr double kPassbandDepthDb = 3;
 // Round-off allowed when the requirement's own limits are checked.
 constexpr double kMaskSlackDb = 1e-3;
+// A board whose op-amps must be faster is warned of.
+constexpr double kMostBoardGbw = 10e6;
 // The most points the searches measure the cascade at, per band.
 constexpr size_t kSearchPoints = 64;
 
@@ -241,6 +243,10 @@ std::string unstablePolesText(const std::vector<Complex>& poles) {
     text += format(p.imag() > 0 ? "%+.6g +-j%.6g" : "%+.6g", p.real(), p.imag());
   }
   return text + " rad/s";
+}
+
+std::string gainBandwidthText(double hertz) {
+  return analysis::isOpen(hertz) ? "above 1 THz" : engineering(hertz) + "Hz";
 }
 
 MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
@@ -539,6 +545,21 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
   for (size_t a = 0; a < amplifiers.size(); ++a) {
     e.sections[amplifiers[a].section].amplifiers[amplifiers[a].amplifier].gbwNeeded =
         gbwNeeded[a];
+  }
+  std::vector<Stage> stages;
+  for (size_t s = 0; s < count; ++s) stages.push_back({c.designed[s].netlist, built[s]});
+  // Mostly above the most any one op-amp needs alone, and seldom below half of it.
+  const double most = gbwNeeded.empty() ? 0 : *std::max_element(gbwNeeded.begin(), gbwNeeded.end());
+  e.boardGbwNeeded = analysis::boardGainBandwidth(stages, e.settings.a0, e.settings.gbwError,
+                                                  gbwHertz, analysis::isOpen(most) ? 1 : most / 2);
+  const std::string board = gainBandwidthText(e.boardGbwNeeded);
+  if (e.settings.gbw && *e.settings.gbw < e.boardGbwNeeded) {
+    e.warnings.push_back("the op-amps' GBW of " + gainBandwidthText(*e.settings.gbw) +
+                         " lies below the " + board + " the board needs for " +
+                         format("%g dB", e.settings.gbwError));
+  }
+  if (e.boardGbwNeeded > kMostBoardGbw) {
+    e.warnings.push_back("the board needs op-amps of GBW " + board + ", more than 10 MHz");
   }
   for (size_t s = 0; s < count; ++s) {
     if (notches[s]) e.notches.push_back(*notches[s]);

@@ -73,6 +73,9 @@ struct Evaluation {
   std::optional<double> leastAttenuationDb;  // below the built peak, over the stopband
   double attenuationHz = 0;
   double builtPeakDb = 0;
+  // The least GBW (Hz) that keeps the built cascade within the GBW error with every op-amp the
+  // same single pole; kOpen above 1 THz.
+  double boardGbwNeeded = 0;
   std::vector<Notch> notches;
   bool nearestKept = false;
   bool meetsMask = false;
@@ -130,6 +133,9 @@ const analysis::Netlist& netlistOf(const SectionReport& section);
 
 // The poles outside the open left half-plane, each conjugate pair once: "+689 +-j125546 rad/s".
 std::string unstablePolesText(const std::vector<Complex>& poles);
+
+// A gain-bandwidth: "2.58MHz", or "above 1 THz" for kOpen.
+std::string gainBandwidthText(double hertz);
 
 // A value with an SI prefix and up to four significant figures: "12.4k", "4.7n".
 std::string engineering(double value);

@@ -54,10 +54,9 @@ void addSection(std::vector<std::string>& lines, const SectionReport& report, in
   }
   for (size_t k = 0; k < report.amplifiers.size(); ++k) {
     const AmplifierReport& a = report.amplifiers[k];
-    const std::string gbw =
-        analysis::isOpen(a.gbwNeeded) ? "above 1 THz" : engineering(a.gbwNeeded) + "Hz";
     lines.push_back(line("  op-amp %zu (%s): GBW %s, slew %.3g V/us, peak %+.2f dB at %s Hz", k + 1,
-                         a.output.c_str(), gbw.c_str(), a.slewRate / 1e6, a.peakDb,
+                         a.output.c_str(), gainBandwidthText(a.gbwNeeded).c_str(),
+                         a.slewRate / 1e6, a.peakDb,
                          engineering(a.peakHz).c_str()));
   }
   lines.push_back(line("  after this section: peak %+.2f dB at %s Hz", report.peakDb,
@@ -108,6 +107,8 @@ std::vector<std::string> reportLines(const Evaluation& e, int width) {
     lines.push_back(line("  stopband: at least %.2f dB below the peak, at %s Hz",
                          *e.leastAttenuationDb, engineering(e.attenuationHz).c_str()));
   }
+  lines.push_back(line("  op-amps: GBW %s for the board, every op-amp the same, for %g dB",
+                       gainBandwidthText(e.boardGbwNeeded).c_str(), s.gbwError));
   for (const Notch& n : e.notches) {
     lines.push_back(line("  notch of section %d: %s Hz (ideal %s Hz), %.1f dB", n.section,
                          engineering(n.builtHz).c_str(), engineering(n.idealHz).c_str(),

@@ -154,22 +154,26 @@ TEST_P(StandardValues, RefitIsNeverWorseThanNearestAndKeepsThePassbandWithinHalf
 
 // Each op-amp's reported gain-bandwidth, in the order of the report: the number after
 // "GBW " on every "op-amp" line, with its SI prefix.
+// "1.27MHz" at the start of `text`, in Hz.
+double prefixedHertz(const char* text) {
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  return value * (*end == 'k' ? 1e3 : *end == 'M' ? 1e6 : *end == 'G' ? 1e9 : 1);
+}
+
 std::vector<double> reportedGainBandwidths(const std::string& report) {
   std::vector<double> gbws;
   std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);) {
     const size_t at = line.find("GBW ");
     if (line.find("  op-amp ") != 0 || at == std::string::npos) continue;
-    char* end = nullptr;
-    const double value = std::strtod(line.c_str() + at + 4, &end);
-    const double scale = *end == 'k' ? 1e3 : *end == 'M' ? 1e6 : *end == 'G' ? 1e9 : 1;
-    gbws.push_back(value * scale);
+    gbws.push_back(prefixedHertz(line.c_str() + at + 4));
   }
   return gbws;
 }
 
-// The netlist with its `index`-th ideal op-amp (counted from 0) replaced by a single pole of
-// gain-bandwidth `gbw` and open-loop gain 1e5.
+// The netlist with its `index`-th ideal op-amp (counted from 0), or with every one for an index
+// below 0, replaced by a single pole of gain-bandwidth `gbw` and open-loop gain 1e5.
 std::string withSinglePole(const std::string& netlist, int index, double gbw) {
   std::istringstream in(netlist);
   std::string out;
@@ -180,7 +184,7 @@ std::string withSinglePole(const std::string& netlist, int index, double gbw) {
                 "Cpole pole 0 %.17g\nEout outp 0 pole 0 1\n.ends\n",
                 1 / (2 * std::numbers::pi * gbw));
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("EOP") && seen++ == index) {
+    if (line.starts_with("EOP") && (index < 0 || seen++ == index)) {
       std::istringstream fields(line);
       std::string name, outNode, ground, plus, minus;
       fields >> name >> outNode >> ground >> plus >> minus;
@@ -217,6 +221,39 @@ TEST_P(GainBandwidth, EachReportedValueGivesOneTenthOfADecibelInNgspice) {
     std::printf("op-amp %zu: GBW %g Hz, %.4f dB\n", k + 1, gbws[k], worst);
     EXPECT_NEAR(worst, 0.1, 0.005) << "op-amp " << k + 1 << " at " << gbws[k] << " Hz";
   }
+}
+
+// The passband's worst deviation, in ngspice, of the netlist with every op-amp at `gbw` from
+// the netlist with ideal ones.
+double boardDeviation(const ScratchDir& dir, const QrRun& run, double gbw) {
+  const SpiceRun ideal = runNgspice(dir, run.netlist);
+  const SpiceRun spice = runNgspice(dir, withSinglePole(run.netlist, -1, gbw));
+  EXPECT_EQ(spice.response.size(), run.table.size()) << spice.output;
+  EXPECT_EQ(ideal.response.size(), run.table.size()) << ideal.output;
+  const std::vector<bool> passband = passbandRows(run.table);
+  double worst = 0;
+  for (size_t i = 0; i < passband.size() && i < spice.response.size(); ++i) {
+    if (!passband[i]) continue;
+    worst =
+        std::max(worst, std::abs(decibels(spice.response[i].second / ideal.response[i].second)));
+  }
+  return worst;
+}
+
+TEST_P(GainBandwidth, TheBoardsValueForEveryOpAmpGivesOneTenthOfADecibelInNgspice) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText(GetParam().example));
+  const QrRun run = runQr(dir, {"--circuits", GetParam().circuits});
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  const std::string label = "  op-amps: GBW ";
+  const size_t at = run.result.out.find(label);
+  ASSERT_NE(at, std::string::npos) << run.result.out;
+  const double board = prefixedHertz(run.result.out.c_str() + at + label.size());
+  const std::vector<double> single = reportedGainBandwidths(run.result.out.substr(0, at));
+  const double worst = boardDeviation(dir, run, board);
+  std::printf("board GBW %g Hz (one op-amp alone at most %g Hz): %.4f dB\n", board,
+              *std::max_element(single.begin(), single.end()), worst);
+  EXPECT_NEAR(worst, 0.1, 0.005);
 }
 
 INSTANTIATE_TEST_SUITE_P(Qr, StandardValues, testing::ValuesIn(examples()), exampleName);
