@@ -441,6 +441,31 @@ TEST(QrBuildable, APartThatCannotBeBoughtFailsTheVerdictAndTheRefitStaysWithinPa
   }
 }
 
+TEST(QrStability, AnUnstableBuildFailsWhateverItsMagnitude) {
+  // The 9th-order elliptic low-pass, 20 kHz, 0.1 dB, 80 dB from 28 kHz: design2's biquads with
+  // 1 MHz op-amps put the Q of 17.9 section's poles into the right half-plane, and design1's
+  // twin-T of that Q goes there in some builds from 1 % resistors and 5 % capacitors.
+  ScratchDir dir;
+  ASSERT_EQ(runProgram(CHOOSE_PROGRAM, {"--response", "lowpass", "--approx", "elliptic",
+                                        "--passband", "20000", "--ripple", "0.1", "--stopband",
+                                        "28000", "--attenuation", "80"},
+                       dir)
+                .status,
+            0);
+  const QrRun slow = runQr(dir, {"--circuits", "design2", "--gbw", "1M"});
+  EXPECT_EQ(slow.result.status, 1) << slow.result.err;
+  EXPECT_NE(slow.result.out.find("  section 5 is unstable: poles at +"), std::string::npos)
+      << slow.result.out;
+  const QrRun built = runQr(dir, {"--circuits", "design1", "--tolerance", "R=1%,C=5%", "--runs",
+                                  "2000", "--ranking", "off"});
+  EXPECT_EQ(built.result.out.find(" is unstable: "), std::string::npos) << built.result.out;
+  const size_t count = built.result.out.find("\n  unstable: ");
+  ASSERT_NE(count, std::string::npos) << built.result.out;
+  EXPECT_GT(std::atoi(built.result.out.c_str() + count + 13), 0) << built.result.out;
+  EXPECT_NE(built.result.out.find(": unstable, section 5's poles at +"), std::string::npos)
+      << built.result.out;
+}
+
 TEST(QrFailures, OutputsAreWrittenWhole) {
   ScratchDir dir;
   dir.write("TFILE", exampleText("butterworth5_lowpass.tfile"));
