@@ -375,7 +375,8 @@ std::vector<double> AcCircuit::characteristic(const PartValues& values, double r
   std::vector<double> coefficients(points);
   for (int k = 0; k < points; ++k) {
     Complex sum;
-    for (int j = 0; j < points; ++j) sum += samples[j] * std::polar(1.0, -k * sampleAngle(j, points));
+    for (int j = 0; j < points; ++j)
+      sum += samples[j] * std::polar(1.0, -k * sampleAngle(j, points));
     coefficients[k] = sum.real() / points;
   }
   return coefficients;

@@ -191,8 +191,7 @@ class Runner {
   bool stableWithNominal(PartIndex part) {
     const PreparedStage& stage = stages_[part.stage];
     if (stage.circuit.fixedGains()) {
-      changed_[part.stage][changeOf_[part.stage][part.part]].denominatorCoefficients(
-          coefficients_);
+      changed_[part.stage][changeOf_[part.stage][part.part]].denominatorCoefficients(coefficients_);
       return hurwitz(significant(coefficients_));
     }
     PartValues& values = values_[part.stage];
@@ -446,7 +445,8 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   const size_t worst = std::min<size_t>(std::max(input.worstRuns, 0), order.size());
   // The unstable runs first.
   std::partial_sort(order.begin(), order.begin() + worst, order.end(), [&](int a, int b) {
-    const bool aUnstable = measures[a].unstableStage >= 0, bUnstable = measures[b].unstableStage >= 0;
+    const bool aUnstable = measures[a].unstableStage >= 0,
+               bUnstable = measures[b].unstableStage >= 0;
     if (aUnstable != bUnstable) return aUnstable;
     return measures[a].marginDb < measures[b].marginDb ||
            (measures[a].marginDb == measures[b].marginDb && a < b);

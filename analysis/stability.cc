@@ -59,7 +59,8 @@ std::vector<Complex> rootsOf(const std::vector<double>& coefficients) {
     if (k > 0) companion(k, k - 1) = 1;
     companion(k, degree - 1) = -coefficients[k] / coefficients[degree];
   }
-  const Eigen::VectorXcd roots = Eigen::EigenSolver<Eigen::MatrixXd>(companion, false).eigenvalues();
+  const Eigen::VectorXcd roots =
+      Eigen::EigenSolver<Eigen::MatrixXd>(companion, false).eigenvalues();
   std::vector<Complex> result(roots.data(), roots.data() + degree);
   std::sort(result.begin(), result.end(), [](Complex a, Complex b) {
     return std::abs(a) < std::abs(b) || (std::abs(a) == std::abs(b) && a.imag() > b.imag());
@@ -70,7 +71,8 @@ std::vector<Complex> rootsOf(const std::vector<double>& coefficients) {
 Poles polesOf(const AcCircuit& circuit, const PartValues& values) {
   const double radius = circuit.radiusOf(values);
   AcCircuit::Workspace room;
-  const std::vector<double> characteristic = significant(circuit.characteristic(values, radius, room));
+  const std::vector<double> characteristic =
+      significant(circuit.characteristic(values, radius, room));
   Poles result;
   for (Complex u : rootsOf(characteristic)) result.poles.push_back(u * radius);
   result.stable = hurwitz(characteristic);

@@ -610,12 +610,12 @@ std::optional<std::string> unbuildable(const analysis::Part& part, double value)
   const bool resistor = part.kind == PartKind::Resistor;
   const std::string unit = resistor ? " ohm" : "F";
   const std::string why =
-      value < 0    ? "negative"
-      : value == 0 ? "0, where a part must be"
-                   : "outside the values made, " +
-                         engineering(resistor ? analysis::kLeastOhms : analysis::kLeastFarads) +
-                         unit + " to " +
-                         engineering(resistor ? analysis::kMostOhms : analysis::kMostFarads) + unit;
+      value < 0 ? "negative"
+      : value == 0
+          ? "0, where a part must be"
+          : "outside the values made, " +
+                engineering(resistor ? analysis::kLeastOhms : analysis::kLeastFarads) + unit +
+                " to " + engineering(resistor ? analysis::kMostOhms : analysis::kMostFarads) + unit;
   return part.name + " = " + engineering(value) + unit + " as built is " + why;
 }
 
@@ -698,7 +698,8 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   requireFinite(c.sections, built);
   requireFinite("built", e.built, e.hertz);
   e.builtPeakDb = peakDecibels(e.built);
-  for (size_t s = 0; s < count; ++s) e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0, {}});
+  for (size_t s = 0; s < count; ++s)
+    e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0, {}});
   analysis::forEachIndex(count, [&](size_t s) {
     const analysis::AcCircuit circuit(*c.designed[s].netlist, built[s], c.models);
     e.sections[s].poles = analysis::polesOf(circuit, built[s]);

@@ -366,8 +366,8 @@ TEST(QrFailures, ADesignWithoutFiniteValuesIsAnErrorNotAVerdict) {
   // puts the grid below 0 Hz.
   ScratchDir high, negative;
   const RunResult chosen = runProgram(
-      CHOOSE_PROGRAM, {"--response", "lowpass", "--approx", "butterworth", "--order", "3",
-                       "--passband", "1e35"},
+      CHOOSE_PROGRAM,
+      {"--response", "lowpass", "--approx", "butterworth", "--order", "3", "--passband", "1e35"},
       high);
   ASSERT_EQ(chosen.status, 0) << chosen.err;
   std::string text = exampleText("butterworth5_lowpass.tfile");
@@ -406,8 +406,9 @@ std::vector<std::pair<std::string, double>> netlistValues(const std::string& net
 TEST(QrBuildable, APartThatCannotBeBoughtFailsTheVerdictAndTheRefitStaysWithinParts) {
   // The 20 Hz to 20 kHz band-pass: its low section's R2 is negative as design1 draws it.
   ScratchDir band;
-  ASSERT_EQ(runProgram(CHOOSE_PROGRAM, {"--response", "bandpass", "--approx", "butterworth",
-                                        "--order", "2", "--passband", "20,20000"},
+  ASSERT_EQ(runProgram(CHOOSE_PROGRAM,
+                       {"--response", "bandpass", "--approx", "butterworth", "--order", "2",
+                        "--passband", "20,20000"},
                        band)
                 .status,
             0);
@@ -421,12 +422,13 @@ TEST(QrBuildable, APartThatCannotBeBoughtFailsTheVerdictAndTheRefitStaysWithinPa
             std::string::npos);
   // An order-12 elliptic low-pass, 0.01 dB and 80 dB: a twin-T's fit would drive RB far out.
   ScratchDir elliptic;
-  ASSERT_EQ(runProgram(CHOOSE_PROGRAM, {"--response", "lowpass", "--approx", "elliptic", "--order",
-                                        "12", "--passband", "1000", "--ripple", "0.01",
-                                        "--stopband", "1300", "--attenuation", "80"},
-                       elliptic)
-                .status,
-            0);
+  ASSERT_EQ(
+      runProgram(CHOOSE_PROGRAM,
+                 {"--response", "lowpass", "--approx", "elliptic", "--order", "12", "--passband",
+                  "1000", "--ripple", "0.01", "--stopband", "1300", "--attenuation", "80"},
+                 elliptic)
+          .status,
+      0);
   for (const char* circuits : {"design1", "design2"}) {
     const QrRun run = runQr(elliptic, {"--circuits", circuits});
     ASSERT_LE(run.result.status, 1) << run.result.err;
@@ -446,9 +448,9 @@ TEST(QrStability, AnUnstableBuildFailsWhateverItsMagnitude) {
   // 1 MHz op-amps put the Q of 17.9 section's poles into the right half-plane, and design1's
   // twin-T of that Q goes there in some builds from 1 % resistors and 5 % capacitors.
   ScratchDir dir;
-  ASSERT_EQ(runProgram(CHOOSE_PROGRAM, {"--response", "lowpass", "--approx", "elliptic",
-                                        "--passband", "20000", "--ripple", "0.1", "--stopband",
-                                        "28000", "--attenuation", "80"},
+  ASSERT_EQ(runProgram(CHOOSE_PROGRAM,
+                       {"--response", "lowpass", "--approx", "elliptic", "--passband", "20000",
+                        "--ripple", "0.1", "--stopband", "28000", "--attenuation", "80"},
                        dir)
                 .status,
             0);
