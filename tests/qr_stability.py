@@ -8,7 +8,9 @@ qr's yield page counts its unstable builds at R 1 %, C 5 %. Here the same tolera
 afresh about the standard values of qr's own netlist, each section's modified nodal equations
 G + s C are set up from that netlist with its input at ground, and its natural frequencies are
 the finite generalized eigenvalues of the pencil (scipy); a build is unstable when any lies in
-the closed right half-plane. The two shares agree within three standard deviations.
+the closed right half-plane. The two shares agree within three standard deviations. With
+design2's circuits and single-pole op-amps of 1 MHz, qr names as unstable the sections the
+same equations, with the netlist's op-amp subcircuits, find unstable.
 """
 
 import math
@@ -41,7 +43,9 @@ def sections_of(netlist):
             continue
         fields = text.split()
         name = fields[0]
-        if name.startswith("E"):
+        if name.startswith("X"):
+            current["parts"].append(("X", name, fields[1:4], fields[4]))
+        elif name.startswith("E"):
             current["parts"].append(("E", name, fields[1:5], float(fields[5])))
         elif name.startswith("V"):
             current["parts"].append(("W", name, fields[1:3], 0.0))
@@ -52,15 +56,24 @@ def sections_of(netlist):
     return sections
 
 
-def natural_frequencies(section, values):
+def subcircuits(netlist):
+    """Each single-pole op-amp subcircuit's pole resistance and capacitance."""
+    models = {}
+    for found in re.finditer(r"\.subckt (\S+) inp inn outp\nGin 0 pole inp inn 1\n"
+                             r"Rpole pole 0 (\S+)\nCpole pole 0 (\S+)\n", netlist):
+        models[found.group(1)] = (float(found.group(2)), float(found.group(3)))
+    return models
+
+
+def natural_frequencies(section, values, models=None):
     """The finite roots of det(G + s C) for the section with these part values."""
     grounded = {"0", section["input"]}
     nodes = {}
-    for kind, _, pins, _ in section["parts"]:
-        for pin in pins:
+    for kind, name, pins, _ in section["parts"]:
+        for pin in pins + ([name + "#pole"] if kind == "X" else []):
             if pin not in grounded and pin not in nodes:
                 nodes[pin] = len(nodes)
-    branches = [p for p in section["parts"] if p[0] in "EW"]
+    branches = [p for p in section["parts"] if p[0] in "EWX"]
     size = len(nodes) + len(branches)
     g, c = np.zeros((size, size)), np.zeros((size, size))
     index = lambda pin: nodes.get(pin, -1)
@@ -76,6 +89,21 @@ def natural_frequencies(section, values):
             stamp(g, index(pins[0]), index(pins[1]), 1 / values[name])
         elif kind == "C":
             stamp(c, index(pins[0]), index(pins[1]), values[name])
+        elif kind == "X":
+            # A unit transconductance from the inputs into the pole's R and C; the output
+            # follows the pole node.
+            resistance, capacitance = models[section_model(section, name)]
+            plus, minus, out, pole = (index(pins[0]), index(pins[1]), index(pins[2]),
+                                      index(name + "#pole"))
+            for pin, sign in ((plus, -1), (minus, 1)):
+                if pin >= 0:
+                    g[pole, pin] += sign
+            g[pole, pole] += 1 / resistance
+            c[pole, pole] += capacitance
+            g[out, row] += 1
+            g[row, out] += 1
+            g[row, pole] -= 1
+            row += 1
         else:
             # A source's branch current leaves its first node and enters its second.
             out, back = index(pins[0]), index(pins[1])
@@ -98,6 +126,20 @@ def natural_frequencies(section, values):
     return [z for z in eigenvalues if np.isfinite(z) and abs(z) < FINITE]
 
 
+def section_model(section, name):
+    return next(model for kind, part, _, model in section["parts"] if part == name)
+
+
+def unstable_sections(sections, models):
+    """The numbers of the sections with a natural frequency in the closed right half-plane."""
+    found = set()
+    for k, section in enumerate(sections):
+        values = {name: value for kind, name, _, value in section["parts"] if kind != "X"}
+        if any(z.real >= 0 for z in natural_frequencies(section, values, models)):
+            found.add(k + 1)
+    return found
+
+
 def main():
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run([CHOOSE, "--response", "lowpass", "--approx", "elliptic", "--passband",
@@ -108,6 +150,17 @@ def main():
                                 cwd=folder, capture_output=True, text=True)
         with open(folder + "/qr.cir") as netlist:
             sections = sections_of(netlist.read())
+        slow = subprocess.run([QR, "--circuits", "design2", "--gbw", "1M"], cwd=folder,
+                              capture_output=True, text=True)
+        with open(folder + "/qr.cir") as netlist:
+            slow_netlist = netlist.read()
+    named = {int(n) for n in re.findall(r"section (\d+) is unstable", slow.stdout)}
+    expected = unstable_sections(sections_of(slow_netlist), subcircuits(slow_netlist))
+    print("design2 with 1 MHz op-amps: qr names sections %s unstable, the reference %s" %
+          (sorted(named), sorted(expected)))
+    if not expected or named != expected:
+        print("FAIL: the unstable sections differ")
+        return 1
     found = re.search(r"unstable: (\d+) builds?", report.stdout)
     if not found:
         print("FAIL: no count of unstable builds in\n" + report.stdout)
