@@ -458,6 +458,8 @@ TEST(QrStability, AnUnstableBuildFailsWhateverItsMagnitude) {
   EXPECT_EQ(slow.result.status, 1) << slow.result.err;
   EXPECT_NE(slow.result.out.find("  section 5 is unstable: poles at +"), std::string::npos)
       << slow.result.out;
+  EXPECT_NE(slow.result.out.find("  the op-amps' GBW of 1MHz lies below the "), std::string::npos)
+      << slow.result.out;
   const QrRun built = runQr(dir, {"--circuits", "design1", "--tolerance", "R=1%,C=5%", "--runs",
                                   "2000", "--ranking", "off"});
   EXPECT_EQ(built.result.out.find(" is unstable: "), std::string::npos) << built.result.out;
