@@ -11,7 +11,8 @@ namespace analysis {
 namespace {
 
 // A sampled coefficient this much smaller than the largest is round-off: a circuit's own
-// coefficients, sampled about its time constants, lie far above it.
+// coefficients, sampled about its time constants, lie far above it. One of a very fast
+// op-amp's may lie below: dropping it drops that pole, far out, and leaves the others.
 constexpr double kRoundOff = 1e-13;
 
 }  // namespace
