@@ -12,6 +12,7 @@
 
 #include "analysis/envelope.h"
 #include "analysis/parallel.h"
+#include "analysis/stability.h"
 
 namespace analysis {
 
@@ -55,6 +56,7 @@ class Runner {
         omegas_(omegas),
         values_(stages.size()),
         levels_(stages.size()),
+        stable_(stages.size()),
         toNominal_(stages.size()),
         changeOf_(stages.size()),
         changed_(stages.size()) {
@@ -98,8 +100,11 @@ class Runner {
                                        partsExact ? toNominal_[s] : kNoChanges, room_, own_,
                                        changed_[s]);
         own_.levels(stage.ySquared, levels_[s]);
+        own_.denominatorCoefficients(coefficients_);
+        stable_[s] = hurwitz(significant(coefficients_));
       } else {
         solvedLevels(stage, values_[s], every_, levels_[s]);
+        stable_[s] = solvedStable(stage, values_[s]);
       }
     }
     cascade_.assign(omegas_.size(), 1.0);
@@ -110,12 +115,25 @@ class Runner {
     return cascade_;
   }
 
+  // The last run's first unstable stage, or -1.
+  int unstableStage() const {
+    for (size_t s = 0; s < stable_.size(); ++s) {
+      if (!stable_[s]) return int(s);
+    }
+    return -1;
+  }
+
   // After run(r, true): the measures of the same run with one part at its nominal value.
-  RunMeasures withNominal(PartIndex part) { return input_.judge(cascadeWithNominal(part)); }
+  RunMeasures withNominal(PartIndex part) {
+    RunMeasures measures = input_.judge(cascadeWithNominal(part));
+    measures.unstableStage = unstableWithNominal(part);
+    return measures;
+  }
 
   // After run(r, true): whether the same run with one part at its nominal value meets the
   // mask, by the bounds when there are some.
   bool meetsWithNominal(PartIndex part) {
+    if (unstableWithNominal(part) >= 0) return false;
     if (!input_.bounds) return withNominal(part).meets();
     // The judged levels alone, when the peak is among them or unneeded.
     if (judgedBounds_) {
@@ -124,6 +142,9 @@ class Runner {
     }
     return input_.bounds->admits(cascadeWithNominal(part));
   }
+
+  // The last run's values of one stage.
+  const PartValues& values(int stage) const { return values_[stage]; }
 
   double change(PartIndex part) const {
     return values_[part.stage][part.part] / (*stages_[part.stage].nominal)[part.part] - 1;
@@ -154,6 +175,33 @@ class Runner {
         after[k] *= levels_[s][judged_[k]];
       }
     }
+  }
+
+  bool solvedStable(const PreparedStage& stage, const PartValues& values) {
+    return hurwitz(significant(stage.circuit.characteristic(values, stage.radius, room_)));
+  }
+
+  // After run(r, true): the first unstable stage of the same run with one part at its nominal
+  // value, or -1.
+  int unstableWithNominal(PartIndex part) {
+    for (size_t s = 0; s < stable_.size(); ++s) {
+      if (int(s) != part.stage ? !stable_[s] : !stableWithNominal(part)) return int(s);
+    }
+    return -1;
+  }
+
+  bool stableWithNominal(PartIndex part) {
+    const PreparedStage& stage = stages_[part.stage];
+    if (stage.circuit.fixedGains()) {
+      changed_[part.stage][changeOf_[part.stage][part.part]].denominatorCoefficients(coefficients_);
+      return hurwitz(significant(coefficients_));
+    }
+    PartValues& values = values_[part.stage];
+    const double varied = values[part.part];
+    values[part.part] = (*stage.nominal)[part.part];
+    const bool stable = solvedStable(stage, values);
+    values[part.part] = varied;
+    return stable;
   }
 
   // The cascade's level at the judged frequencies with one part at its nominal value.
@@ -199,6 +247,9 @@ class Runner {
   // The bounds at the judged frequencies alone.
   std::optional<LevelBounds> judgedBounds_;
   std::vector<std::vector<double>> levels_;
+  // Per stage: whether the last run's is stable.
+  std::vector<bool> stable_;
+  std::vector<double> coefficients_;
   // Per stage: each toleranced part back at its nominal value, and [part] its place there.
   std::vector<std::vector<AcCircuit::PartChange>> toNominal_;
   std::vector<std::vector<int>> changeOf_;
@@ -238,6 +289,7 @@ class MeasureTally {
     const std::lock_guard<std::mutex> lock(taking_);
     for (const Run& run : batch) {
       if (run.measures.meets()) ++passed_;
+      if (run.measures.unstableStage >= 0) ++unstable_;
       deviations_.add(run.measures.deviationDb);
       if (run.measures.attenuationDb) attenuations_.add(*run.measures.attenuationDb);
       keepIfWorst(run);
@@ -245,6 +297,7 @@ class MeasureTally {
   }
 
   int passed() const { return passed_; }
+  int unstable() const { return unstable_; }
   const ValueHistogram& deviations() const { return deviations_; }
   const ValueHistogram& attenuations() const { return attenuations_; }
   // The worst runs, worst first.
@@ -255,8 +308,10 @@ class MeasureTally {
   }
 
  private:
-  // The smaller margin first, then the earlier run.
+  // The unstable runs first, then the smaller margin, then the earlier run.
   static bool worse(const Run& a, const Run& b) {
+    const bool aUnstable = a.measures.unstableStage >= 0, bUnstable = b.measures.unstableStage >= 0;
+    if (aUnstable != bUnstable) return aUnstable;
     return a.measures.marginDb < b.measures.marginDb ||
            (a.measures.marginDb == b.measures.marginDb && a.run < b.run);
   }
@@ -275,6 +330,7 @@ class MeasureTally {
 
   size_t worst_;
   int passed_ = 0;
+  int unstable_ = 0;
   ValueHistogram deviations_, attenuations_;
   std::vector<Run> kept_;
   std::mutex taking_;
@@ -355,7 +411,9 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
     for (long begin; (begin = nextRun.fetch_add(kBatch)) < runs;) {
       for (int r = int(begin); r < std::min(begin + kBatch, long(runs)); ++r) {
         const std::vector<double>& cascade = runner.run(r, !parts.empty());
-        measured.push_back({r, input.judge(cascade)});
+        RunMeasures measures = input.judge(cascade);
+        measures.unstableStage = runner.unstableStage();
+        measured.push_back({r, measures});
         if (spread) spread->add(cascade);
         for (size_t k = 0; k < parts.size(); ++k) {
           if (runner.meetsWithNominal(parts[k])) ++exactPasses[thread][k];
@@ -372,6 +430,7 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   MonteCarloResult result;
   result.runs = runs;
   result.passed = tally.passed();
+  result.unstable = tally.unstable();
   result.yield = runs ? double(result.passed) / runs : 0;
   result.confidence = wilsonInterval(result.passed, runs);
   const auto percentiles = [](const ValueHistogram& values) {
@@ -396,11 +455,17 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   const std::vector<PartIndex> allParts = tolerancedParts(input);
   Runner runner(input, stages, omegas);
   for (const MeasureTally::Run& worst : tally.worst()) {
-    WorstRun run{worst.run, worst.measures, {}};
+    WorstRun run{worst.run, worst.measures, {}, {}};
     runner.run(run.run, true);
+    const int unstable = run.measures.unstableStage;
+    if (unstable >= 0) {
+      run.poles = polesOf(stages[unstable].circuit, runner.values(unstable)).poles;
+    }
     for (const PartIndex& part : allParts) {
-      const double gain = runner.withNominal(part).marginDb - run.measures.marginDb;
-      if (gain > 0) run.culprits.push_back({part, runner.change(part), gain});
+      const RunMeasures exact = runner.withNominal(part);
+      if (exact.unstableStage >= 0) continue;
+      const double gain = exact.marginDb - run.measures.marginDb;
+      if (gain > 0 || unstable >= 0) run.culprits.push_back({part, runner.change(part), gain});
     }
     std::stable_sort(
         run.culprits.begin(), run.culprits.end(),

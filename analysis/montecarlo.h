@@ -21,7 +21,10 @@ struct RunMeasures {
   double deviationDb = 0;               // the worst passband deviation, in magnitude
   std::optional<double> attenuationDb;  // the least stopband attenuation, when there is one
   double marginDb = 0;                  // how far inside the mask; negative outside it
-  bool meets() const { return marginDb >= 0; }
+  // The first stage with a pole outside the open left half-plane, or -1: an unstable build
+  // fails whatever its magnitude.
+  int unstableStage = -1;
+  bool meets() const { return marginDb >= 0 && unstableStage < 0; }
 };
 
 // Measures a run from the cascade's level, its squared magnitude |V(out) / V(in)|^2, at each of
@@ -79,8 +82,11 @@ struct Culprit {
 struct WorstRun {
   int run = 0;
   RunMeasures measures;
-  // The parts whose return to nominal helps this run most, most first.
+  // The parts whose return to nominal helps this run most, most first; for an unstable run,
+  // those that make it stable, by the margin it then has.
   std::vector<Culprit> culprits;
+  // An unstable run's poles in its first unstable stage (rad/s).
+  std::vector<Complex> poles;
 };
 
 struct PartCost {
@@ -94,6 +100,7 @@ struct Interval {
 
 struct MonteCarloResult {
   int runs = 0, passed = 0;
+  int unstable = 0;  // the runs with an unstable stage
   double yield = 0;
   Interval confidence;  // 95 %, Wilson's score interval
   // The 1st, 50th and 99th percentile, counted as the runs come on the value grid of

@@ -181,8 +181,10 @@ class FakeLoader : public Loader {
   // Records the path as `attempted` and throws it like replaceProcess.
   ExecFailure replaceProcessAt(const std::string& path, const std::string& name) override;
   std::optional<std::string> installedProgram(std::string_view name) override;
+  std::optional<std::string> startedBy() override { return handedOverBy; }
 
   std::map<std::string, std::string> installed;  // name -> path of the programs beside this one
+  std::optional<std::string> handedOverBy;
   std::optional<ExecFailure> failWith;
   std::string attempted;
 

@@ -87,12 +87,18 @@ class PosixFileSystem : public FileSystem {
 
 class PosixLoader : public Loader {
  public:
+  // `program` is the name the hand-over gives the next program as kStartedBy.
+  explicit PosixLoader(std::string_view program) : program_(program) {}
   ExecFailure replaceProcess(const std::string& fileName) override;
   ExecFailure replaceProcessAt(const std::string& path, const std::string& name) override;
   std::optional<std::string> installedProgram(std::string_view name) override;
+  std::optional<std::string> startedBy() override;
 
  protected:
   void endProcess(int status) override;
+
+ private:
+  std::string program_;
 };
 
 // The start of a program that writes its files without a dialogue or the console: its

@@ -167,12 +167,15 @@ void showPaged(const std::vector<std::string>& lines) {
   suite::promptLine("PRESS <RET> TO CONTINUE ", suite::AtInputEnd::Break);
 }
 
+// RET takes the circuits of the design program that started qr, else design1's.
 circuits::Family askCircuits() {
+  const bool afterDesign2 = suite::devices().loader.startedBy() == "design2";
+  const std::string prompt =
+      std::string("CIRCUITS OF DESIGN 1 OR 2 (RET: ") + (afterDesign2 ? "2)" : "1)");
   for (;;) {
-    const std::string answer =
-        suite::promptLine("CIRCUITS OF DESIGN 1 OR 2 (RET: 1)", suite::AtInputEnd::Break);
-    if (answer.empty() || answer == "1") return circuits::Family::Design1;
-    if (answer == "2") return circuits::Family::Design2;
+    const std::string answer = suite::promptLine(prompt, suite::AtInputEnd::Break);
+    if (answer == "1" || (answer.empty() && !afterDesign2)) return circuits::Family::Design1;
+    if (answer == "2" || answer.empty()) return circuits::Family::Design2;
   }
 }
 

@@ -55,11 +55,9 @@ void addSection(std::vector<std::string>& lines, const SectionReport& report, in
   }
   for (size_t k = 0; k < report.amplifiers.size(); ++k) {
     const AmplifierReport& a = report.amplifiers[k];
-    const std::string gbw =
-        analysis::isOpen(a.gbwNeeded) ? "above 1 THz" : engineering(a.gbwNeeded) + "Hz";
     lines.push_back(line("  op-amp %zu (%s): GBW %s, slew %.3g V/us, peak %+.2f dB at %s Hz", k + 1,
-                         a.output.c_str(), gbw.c_str(), a.slewRate / 1e6, a.peakDb,
-                         engineering(a.peakHz).c_str()));
+                         a.output.c_str(), gainBandwidthText(a.gbwNeeded).c_str(), a.slewRate / 1e6,
+                         a.peakDb, engineering(a.peakHz).c_str()));
   }
   lines.push_back(line("  after this section: peak %+.2f dB at %s Hz", report.peakDb,
                        engineering(report.peakHz).c_str()));
@@ -118,6 +116,8 @@ std::vector<std::string> reportLines(const Evaluation& e, int width) {
     lines.push_back(line("  stopband: at least %.2f dB below the peak, at %s Hz",
                          *e.leastAttenuationDb, engineering(e.attenuationHz).c_str()));
   }
+  lines.push_back(line("  op-amps: GBW %s for the board, every op-amp the same, for %g dB",
+                       gainBandwidthText(e.boardGbwNeeded).c_str(), s.gbwError));
   for (const Notch& n : e.notches) {
     lines.push_back(line("  notch of section %d: %s Hz (ideal %s Hz), %.1f dB", n.section,
                          engineering(n.builtHz).c_str(), engineering(n.idealHz).c_str(),
@@ -133,7 +133,9 @@ std::vector<std::string> reportLines(const Evaluation& e, int width) {
     }
     lines.push_back(mask);
   } else {
-    lines.push_back("MASK: the ideal response +-1 dB where it lies within 3 dB of its peak");
+    lines.push_back("NO REQUIREMENT FILE (TFILE.REQ): no ripple and no stopband are checked");
+    lines.push_back(
+        "MASK: instead, the ideal response +-1 dB where it lies within 3 dB of its peak");
   }
   for (const std::string& failure : e.maskFailures) lines.push_back("  " + failure);
   lines.push_back(e.meetsMask ? "  PASS: the built filter meets its mask"
