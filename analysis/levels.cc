@@ -119,4 +119,12 @@ void StageLevels::changedLevels(size_t change, std::vector<double>& out) {
   }
 }
 
+void StageLevels::denominator(std::vector<double>& out) const {
+  own_[0].denominatorCoefficients(out);
+}
+
+void StageLevels::changedDenominator(size_t change, std::vector<double>& out) const {
+  changed_[0][change].denominatorCoefficients(out);
+}
+
 }  // namespace analysis

@@ -54,6 +54,10 @@ class StageLevels {
   void levels(std::vector<double>& out);
   // After sample(): the level of the build with change `change` at the judged frequencies.
   void changedLevels(size_t change, std::vector<double>& out);
+  // After sample(): the coefficients of the build's denominator, the determinant of its
+  // equations, as a polynomial in s over a circle's radius, and those of change `change`.
+  void denominator(std::vector<double>& out) const;
+  void changedDenominator(size_t change, std::vector<double>& out) const;
 
  private:
   const LevelCircles& circles_;

@@ -4,13 +4,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+
+#include "analysis/parallel.h"
 
 namespace analysis {
 
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// The least gain-bandwidth that is not too small, searched upwards from `fromHertz` to 1 THz:
+// 0 when even 1 Hz is enough, kOpen when 1 THz is not.
+double leastGainBandwidth(const std::function<bool(double)>& tooSmall, double fromHertz) {
+  constexpr double kHighest = 1e12;
+  double low = fromHertz;
+  if (low <= 1 && !tooSmall(1)) return 0;
+  // The error falls as the bandwidth grows: widen the bracket upwards, then halve it in ratio
+  // until it is narrow.
+  double high = low * 2;
+  while (tooSmall(high)) {
+    if (high >= kHighest) return kOpen;
+    low = high;
+    high = std::min(high * 8, kHighest);
+  }
+  while (high / low > 1.0002) {
+    const double middle = std::sqrt(low * high);
+    (tooSmall(middle) ? low : high) = middle;
+  }
+  return high;
+}
 
 }  // namespace
 
@@ -131,22 +155,25 @@ double neededGainBandwidth(const Stage& stage, int amplifier, double a0, double 
     }
     return false;
   };
-  constexpr double kHighest = 1e12;
-  double low = fromHertz;
-  if (low <= 1 && !tooLarge(1)) return 0;
-  // The error falls as the bandwidth grows: widen the bracket upwards, then halve it in ratio
-  // until it is narrow.
-  double high = low * 2;
-  while (tooLarge(high)) {
-    if (high >= kHighest) return kOpen;
-    low = high;
-    high = std::min(high * 8, kHighest);
-  }
-  while (high / low > 1.0002) {
-    const double middle = std::sqrt(low * high);
-    (tooLarge(middle) ? low : high) = middle;
-  }
-  return high;
+  return leastGainBandwidth(tooLarge, fromHertz);
+}
+
+double boardGainBandwidth(const std::vector<Stage>& stages, double a0, double errorDecibels,
+                          const std::vector<double>& hertz, double fromHertz) {
+  const auto cascade = [&](const std::vector<OpAmpModel>& models) {
+    std::vector<std::vector<Complex>> gains(stages.size());
+    forEachIndex(stages.size(), [&](size_t s) { gains[s] = stageGains(stages[s], models, hertz); });
+    std::vector<Complex> product(hertz.size(), 1.0);
+    for (const auto& stage : gains) {
+      for (size_t i = 0; i < hertz.size(); ++i) product[i] *= stage[i];
+    }
+    return product;
+  };
+  const std::vector<Complex> ideal = cascade({OpAmpModel::ideal()});
+  const auto tooSmall = [&](double gbw) {
+    return worstDeviation(cascade({OpAmpModel::singlePole(gbw, a0)}), ideal) > errorDecibels;
+  };
+  return leastGainBandwidth(tooSmall, fromHertz > 1 && tooSmall(fromHertz) ? fromHertz : 1);
 }
 
 double slewRate(const std::vector<Complex>& levels, const std::vector<double>& hertz,

@@ -58,6 +58,13 @@ double worstDeviation(const std::vector<Complex>& a, const std::vector<Complex>&
 double neededGainBandwidth(const Stage& stage, int amplifier, double a0, double errorDecibels,
                            const std::vector<double>& hertz, double fromHertz = 1);
 
+// The least gain-bandwidth (Hz) of one op-amp for all: every amplifier of every stage modelled
+// with the same single pole of open-loop gain a0 moves the cascade's gain by at most
+// `errorDecibels` at any of the frequencies. Searched as neededGainBandwidth searches, from
+// `fromHertz` when that is too small, else from 1 Hz.
+double boardGainBandwidth(const std::vector<Stage>& stages, double a0, double errorDecibels,
+                          const std::vector<double>& hertz, double fromHertz = 1);
+
 // The slew rate (V/s) a sine of `amplitude` volts peak at the filter's input asks of an
 // output whose level relative to that input is `levels` at `hertz`.
 double slewRate(const std::vector<Complex>& levels, const std::vector<double>& hertz,

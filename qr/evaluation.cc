@@ -31,6 +31,8 @@ constexpr double kDefaultToleranceDb = 1;
 constexpr double kPassbandDepthDb = 3;
 // Round-off allowed when the requirement's own limits are checked.
 constexpr double kMaskSlackDb = 1e-3;
+// A board whose op-amps must be faster is warned of.
+constexpr double kMostBoardGbw = 10e6;
 // The most points the searches measure the cascade at, per band.
 constexpr size_t kSearchPoints = 64;
 
@@ -237,6 +239,20 @@ std::string engineering(double value) {
   return "0";
 }
 
+std::string unstablePolesText(const std::vector<Complex>& poles) {
+  std::string text;
+  for (const Complex& p : poles) {
+    if (p.real() < 0 || p.imag() < 0) continue;
+    text += text.empty() ? "" : ", ";
+    text += format(p.imag() > 0 ? "%+.6g +-j%.6g" : "%+.6g", p.real(), p.imag());
+  }
+  return text + " rad/s";
+}
+
+std::string gainBandwidthText(double hertz) {
+  return analysis::isOpen(hertz) ? "above 1 THz" : engineering(hertz) + "Hz";
+}
+
 MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
   std::vector<double> levels;
   levels.reserve(built.size());
@@ -252,9 +268,10 @@ MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
   for (double level : levels) peak = std::max(peak, level);
   double highest = 0, lowest = 0, weakest = 0, strongest = 0;
   size_t highAt = 0, lowAt = 0, weakAt = 0, strongAt = 0;
-  bool inPassband = false, inStopband = false;
+  bool inPassband = false, inStopband = false, finite = true;
   for (size_t i = 0; i < levels.size(); ++i) {
     const double level = levels[i];
+    finite = finite && std::isfinite(level);
     if (e.passband[i]) {
       const double ratio = level / std::norm(e.ideal[i]);
       if (!inPassband || ratio > highest) std::tie(highest, highAt) = std::pair(ratio, i);
@@ -288,13 +305,15 @@ MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
   }
   if (!e.requirement) {
     c.marginDb = kDefaultToleranceDb - std::abs(c.deviationDb);
-    return c;
+  } else {
+    const synthesis::Requirement& r = *e.requirement;
+    c.marginDb = r.ripple.value_or(0) + kMaskSlackDb - c.worstDropDb;
+    if (c.leastAttenuationDb && r.attenuation) {
+      c.marginDb = std::min(c.marginDb, *c.leastAttenuationDb - (*r.attenuation - kMaskSlackDb));
+    }
   }
-  const synthesis::Requirement& r = *e.requirement;
-  c.marginDb = r.ripple.value_or(0) + kMaskSlackDb - c.worstDropDb;
-  if (c.leastAttenuationDb && r.attenuation) {
-    c.marginDb = std::min(c.marginDb, *c.leastAttenuationDb - (*r.attenuation - kMaskSlackDb));
-  }
+  // A level that is not a number lies outside every mask: no comparison would say so.
+  if (!finite) c.marginDb = -std::numeric_limits<double>::infinity();
   return c;
 }
 
@@ -531,10 +550,77 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     e.sections[amplifiers[a].section].amplifiers[amplifiers[a].amplifier].gbwNeeded =
         gbwNeeded[a];
   }
+  std::vector<Stage> stages;
+  for (size_t s = 0; s < count; ++s) stages.push_back({c.designed[s].netlist, built[s]});
+  // Mostly above the most any one op-amp needs alone, and seldom below half of it.
+  const double most = gbwNeeded.empty() ? 0 : *std::max_element(gbwNeeded.begin(), gbwNeeded.end());
+  e.boardGbwNeeded = analysis::boardGainBandwidth(stages, e.settings.a0, e.settings.gbwError,
+                                                  gbwHertz, analysis::isOpen(most) ? 1 : most / 2);
+  const std::string board = gainBandwidthText(e.boardGbwNeeded);
+  if (e.settings.gbw && *e.settings.gbw < e.boardGbwNeeded) {
+    e.warnings.push_back("the op-amps' GBW of " + gainBandwidthText(*e.settings.gbw) +
+                         " lies below the " + board + " the board needs for " +
+                         format("%g dB", e.settings.gbwError));
+  }
+  if (e.boardGbwNeeded > kMostBoardGbw) {
+    e.warnings.push_back("the board needs op-amps of GBW " + board + ", more than 10 MHz");
+  }
   for (size_t s = 0; s < count; ++s) {
     if (notches[s]) e.notches.push_back(*notches[s]);
     addPartWarnings(c.sections[s], static_cast<int>(s) + 1, e.warnings);
   }
+}
+
+// A design whose values are not finite numbers gives nothing to judge (a part left out is open
+// by design).
+void requireFinite(const std::vector<double>& hertz) {
+  for (double f : hertz) {
+    if (!std::isfinite(f) || f <= 0) {
+      throw NotFinite(format("the sections' frequencies give no grid to judge at (%g Hz)", f));
+    }
+  }
+}
+
+void requireFinite(const std::vector<circuits::Section>& sections,
+                   const std::vector<analysis::PartValues>& values) {
+  for (size_t s = 0; s < sections.size(); ++s) {
+    const auto& parts = circuits::drawingOf(sections[s].circuit).netlist.parts;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const double v = values[s][p];
+      if (!std::isfinite(v) && !analysis::isOpen(v)) {
+        throw NotFinite("section " + std::to_string(s + 1) + ": " + parts[p].name + " = " +
+                        format("%g", v) + ", not a finite number");
+      }
+    }
+  }
+}
+
+void requireFinite(const char* name, const std::vector<Complex>& response,
+                   const std::vector<double>& hertz) {
+  for (size_t i = 0; i < hertz.size(); ++i) {
+    if (!std::isfinite(response[i].real()) || !std::isfinite(response[i].imag())) {
+      throw NotFinite(std::string("the ") + name + " response at " + format("%g", hertz[i]) +
+                      " Hz is not a finite number");
+    }
+  }
+}
+
+// Why a built part cannot be bought, or nothing when it can; opens and wires are no parts.
+std::optional<std::string> unbuildable(const analysis::Part& part, double value) {
+  if (analysis::isOpen(value) || analysis::isShort(part.kind, value) ||
+      analysis::buildable(part.kind, value)) {
+    return std::nullopt;
+  }
+  const bool resistor = part.kind == PartKind::Resistor;
+  const std::string unit = resistor ? " ohm" : "F";
+  const std::string why =
+      value < 0 ? "negative"
+      : value == 0
+          ? "0, where a part must be"
+          : "outside the values made, " +
+                engineering(resistor ? analysis::kLeastOhms : analysis::kLeastFarads) + unit +
+                " to " + engineering(resistor ? analysis::kMostOhms : analysis::kMostFarads) + unit;
+  return part.name + " = " + engineering(value) + unit + " as built is " + why;
 }
 
 // The built cascade's verdict in words.
@@ -562,6 +648,20 @@ void judge(Evaluation& e) {
                                       *e.leastAttenuationDb, e.attenuationHz, *r.attenuation));
     }
   }
+  for (size_t s = 0; s < e.sections.size(); ++s) {
+    const auto& parts = netlistOf(e.sections[s]).parts;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      if (const auto why = unbuildable(parts[p], e.sections[s].built[p])) {
+        e.maskFailures.push_back("section " + std::to_string(s + 1) + ": " + *why +
+                                 ": no part can be bought");
+      }
+    }
+  }
+  for (size_t s = 0; s < e.sections.size(); ++s) {
+    if (e.sections[s].poles.stable) continue;
+    e.maskFailures.push_back("section " + std::to_string(s + 1) + " is unstable: poles at " +
+                             unstablePolesText(e.sections[s].poles.poles));
+  }
   e.meetsMask = e.maskFailures.empty();
 }
 
@@ -575,7 +675,11 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   e.requirement = requirement;
   Cascade c{circuits::designFilter(filter, settings.family), {}, opAmpModels(settings)};
   setFrequencies(e, c);
+  requireFinite(e.hertz);
   const size_t count = c.sections.size();
+  std::vector<analysis::PartValues> shown;
+  for (const auto& s : c.sections) shown.push_back(s.shown);
+  requireFinite(c.sections, shown);
   for (const auto& s : c.sections) {
     c.designed.push_back({&circuits::drawingOf(s.circuit).netlist, s.designed});
   }
@@ -587,14 +691,23 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   });
   e.ideal = product(idealStages, count);
   e.printed = product(shownStages, count);
+  requireFinite("ideal", e.ideal, e.hertz);
+  requireFinite("printed", e.printed, e.hertz);
   markBands(e);
   const std::vector<analysis::PartValues> built = standardValues(e, c);
   analysis::forEachIndex(count, [&](size_t s) {
     builtStages[s] = analysis::stageGains({c.designed[s].netlist, built[s]}, c.models, e.hertz);
   });
   e.built = product(builtStages, c.sections.size());
+  requireFinite(c.sections, built);
+  requireFinite("built", e.built, e.hertz);
   e.builtPeakDb = peakDecibels(e.built);
-  for (size_t s = 0; s < count; ++s) e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0});
+  for (size_t s = 0; s < count; ++s)
+    e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0, {}});
+  analysis::forEachIndex(count, [&](size_t s) {
+    const analysis::AcCircuit circuit(*c.designed[s].netlist, built[s], c.models);
+    e.sections[s].poles = analysis::polesOf(circuit, built[s]);
+  });
   if (whenBuilt) whenBuilt(e);
   reportSections(e, c, built, builtStages);
   judge(e);

@@ -9,6 +9,7 @@
 
 #include "analysis/montecarlo.h"
 #include "analysis/refit.h"
+#include "analysis/stability.h"
 #include "circuits/design.h"
 #include "common/tfile.h"
 #include "synthesis/requirement.h"
@@ -51,6 +52,7 @@ struct SectionReport {
   std::vector<PartReport> parts;  // ranked by the size of their sensitivity
   std::vector<AmplifierReport> amplifiers;
   double peakDb, peakHz;  // the cascade after this section
+  analysis::Poles poles;  // as built, with the responses' op-amps
 };
 
 struct Notch {
@@ -71,6 +73,9 @@ struct Evaluation {
   std::optional<double> leastAttenuationDb;  // below the built peak, over the stopband
   double attenuationHz = 0;
   double builtPeakDb = 0;
+  // The least GBW (Hz) that keeps the built cascade within the GBW error with every op-amp the
+  // same single pole; kOpen above 1 THz.
+  double boardGbwNeeded = 0;
   std::vector<Notch> notches;
   bool nearestKept = false;
   bool meetsMask = false;
@@ -86,8 +91,13 @@ struct Evaluation {
 // the verdict. The netlist, table and picture need no more.
 using WhenBuilt = std::function<void(const Evaluation&)>;
 
+// A design whose part values or responses are not finite numbers: nothing can be judged.
+struct NotFinite : circuits::DesignError {
+  using circuits::DesignError::DesignError;
+};
+
 // The whole evaluation of a filter file's design. Throws circuits::DesignError when a
-// section gets no single circuit.
+// section gets no single circuit, NotFinite when a value or a response is not a number.
 Evaluation evaluate(const suite::TransferFunction& filter, const Settings& settings,
                     const std::optional<synthesis::Requirement>& requirement,
                     const WhenBuilt& whenBuilt = {});
@@ -120,6 +130,12 @@ std::vector<analysis::OpAmpModel> opAmpModels(const Settings& settings);
 
 // The netlists of the sections in cascade order.
 const analysis::Netlist& netlistOf(const SectionReport& section);
+
+// The poles outside the open left half-plane, each conjugate pair once: "+689 +-j125546 rad/s".
+std::string unstablePolesText(const std::vector<Complex>& poles);
+
+// A gain-bandwidth: "2.58MHz", or "above 1 THz" for kOpen.
+std::string gainBandwidthText(double hertz);
 
 // A value with an SI prefix and up to four significant figures: "12.4k", "4.7n".
 std::string engineering(double value);

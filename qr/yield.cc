@@ -186,6 +186,8 @@ std::vector<std::string> yieldLines(const Evaluation& e, const YieldSettings& s,
   lines.push_back("Tolerances " + toleranceText(s) + ", " + distributionName(s.distribution));
   lines.push_back(line("  meets its mask: %.2f %% of builds (95 %% interval %.2f to %.2f %%)",
                        r.yield * 100, r.confidence.low * 100, r.confidence.high * 100));
+  lines.push_back(line("  unstable: %d build%s (%.2f %%)", r.unstable, r.unstable == 1 ? "" : "s",
+                       r.runs ? 100.0 * r.unstable / r.runs : 0.0));
   const auto& d = r.deviationDb;
   lines.push_back(
       line("  passband deviation, 1/50/99 %%: %.3f / %.3f / %.3f dB", d[0], d[1], d[2]));
@@ -196,9 +198,15 @@ std::vector<std::string> yieldLines(const Evaluation& e, const YieldSettings& s,
   }
   if (!r.worst.empty()) lines.push_back("  worst runs, and the parts that put them out:");
   for (const analysis::WorstRun& w : r.worst) {
-    std::string text = line("    run %d: passband %.3f dB", w.run + 1, w.measures.deviationDb);
-    if (w.measures.attenuationDb) text += line(", stopband %.2f dB", *w.measures.attenuationDb);
-    text += line(", margin %+.3f dB", w.measures.marginDb);
+    std::string text = line("    run %d: ", w.run + 1);
+    if (w.measures.unstableStage >= 0) {
+      text += line("unstable, section %d's poles at ", w.measures.unstableStage + 1) +
+              unstablePolesText(w.poles);
+    } else {
+      text += line("passband %.3f dB", w.measures.deviationDb);
+      if (w.measures.attenuationDb) text += line(", stopband %.2f dB", *w.measures.attenuationDb);
+      text += line(", margin %+.3f dB", w.measures.marginDb);
+    }
     for (size_t k = 0; k < w.culprits.size(); ++k) {
       const analysis::Culprit& c = w.culprits[k];
       text += (k == 0 ? ": " : ", ") + partLabel(e, c.part) + line(" %+.2f%%", c.change * 100);
