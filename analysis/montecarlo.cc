@@ -60,7 +60,7 @@ class Runner {
       every_.push_back(i);
       if (input.judged.empty() || input.judged[i]) judged_.push_back(i);
     }
-    if (input.bounds && (!input.bounds->ofPeak || judged_.size() == omegas.size())) {
+    if (input.bounds) {
       judgedBounds_.emplace();
       judgedBounds_->ofPeak = input.bounds->ofPeak;
       for (size_t i : judged_) {
@@ -115,12 +115,8 @@ class Runner {
   // mask, by the bounds when there are some.
   bool meetsWithNominal(PartIndex part) {
     if (!input_.bounds) return withNominal(part).meets();
-    // The judged levels alone, when the peak is among them or unneeded.
-    if (judgedBounds_) {
-      exactLevels(part);
-      return judgedBounds_->admits(exact_);
-    }
-    return input_.bounds->admits(cascadeWithNominal(part));
+    exactLevels(part);
+    return judgedBounds_->admits(exact_);
   }
 
   double change(PartIndex part) const {
@@ -324,7 +320,9 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   const std::vector<PartIndex> parts =
       input.rankParts ? tolerancedParts(input) : std::vector<PartIndex>{};
   const int runs = std::max(input.runs, 0);
-  const size_t frequencies = omegas.size();
+  const size_t frequencies = input.envelopeFrequencies > 0
+                                 ? std::min(input.envelopeFrequencies, omegas.size())
+                                 : omegas.size();
   std::vector<RunMeasures> measures(runs);
   const size_t lowCount = rankOf(kPercentiles.front(), runs) + 1,
                highCount = runs - rankOf(kPercentiles.back(), runs);

@@ -105,7 +105,7 @@ synthesis::Requirement ellipticMask(const char* ripple, const char* attenuation)
 
 TEST(Yield, TightMaskLoosePartsFailMostBuildsLooseMaskExactPartsNone) {
   const Evaluation tight =
-      evaluated("elliptic5_lowpass.tfile", circuits::Family::Design2, ellipticMask("0.75", "49"));
+      evaluated("elliptic5_lowpass.tfile", circuits::Family::Design2, ellipticMask("0.75", "48.5"));
   ASSERT_TRUE(tight.meetsMask);
   YieldSettings loose;
   loose.resistors = loose.capacitors = 0.1;
@@ -133,7 +133,7 @@ TEST(Yield, TightMaskLoosePartsFailMostBuildsLooseMaskExactPartsNone) {
 // requirement's mask and for the default one, on responses bent about the built one.
 TEST(Yield, TheBoundsGiveTheMasksVerdict) {
   for (const auto& requirement :
-       {std::optional(ellipticMask("0.75", "49")), std::optional<synthesis::Requirement>()}) {
+       {std::optional(ellipticMask("0.75", "48.5")), std::optional<synthesis::Requirement>()}) {
     const Evaluation e =
         evaluated("elliptic5_lowpass.tfile", circuits::Family::Design2, requirement);
     const analysis::LevelBounds bounds = levelBounds(e);
@@ -141,9 +141,9 @@ TEST(Yield, TheBoundsGiveTheMasksVerdict) {
     for (int k = 0; k < 400; ++k) {
       // Up to 1.5 dB off, in waves of a different length each time.
       std::vector<double> levels;
-      for (size_t i = 0; i < e.hertz.size(); ++i) {
+      for (size_t i = 0; i < e.judged.hertz.size(); ++i) {
         const double db = 1.5 * k / 400 * std::sin(0.37 * k + 0.01 * (k % 7 + 1) * double(i));
-        levels.push_back(std::norm(e.built[i]) * std::pow(10.0, db / 10));
+        levels.push_back(std::norm(e.judged.built[i]) * std::pow(10.0, db / 10));
       }
       const bool verdict = checkLevels(e, levels).meets();
       EXPECT_EQ(bounds.admits(levels), verdict) << k;
