@@ -361,16 +361,24 @@ void markBands(const std::optional<synthesis::Requirement>& requirement,
   }
 }
 
-// The cascade's pole and zero pairs, with their Q: where the judged points crowd.
-std::vector<Resonance> resonances(const Cascade& c) {
+// The cascade's pole and zero pairs, with their Q, and each built section's own peak, which the
+// standard values move from its pole: where the judged points crowd.
+std::vector<Resonance> resonances(const Cascade& c,
+                                  const std::vector<analysis::PartValues>& built) {
   constexpr double onAxis = std::numeric_limits<double>::infinity();
   const auto q = [&](const circuits::Coefficients& p) {
     if (p[2] == 0) return 0.5;
     return p[1] == 0 ? onAxis : std::sqrt(p[0] * p[2]) / std::abs(p[1]);
   };
   std::vector<Resonance> result;
-  for (const auto& s : c.sections) {
-    result.push_back({circuits::poleFrequency(s) / kTwoPi, q(s.denominator)});
+  for (size_t k = 0; k < c.sections.size(); ++k) {
+    const circuits::Section& s = c.sections[k];
+    const double f0 = circuits::poleFrequency(s) / kTwoPi;
+    result.push_back({f0, q(s.denominator)});
+    const analysis::StageResponse stage({c.designed[k].netlist, built[k]}, c.models);
+    const double peak = analysis::largestBetween(
+        [&](double f) { return std::norm(stage.gain(kTwoPi * f)); }, f0 / 4, f0 * 4);
+    result.push_back({peak, q(s.denominator)});
     const auto& n = s.numerator;
     if (n[2] != 0 && n[0] / n[2] > 0) {
       result.push_back({std::sqrt(n[0] / n[2]) * s.freqScale / kTwoPi, q(n)});
@@ -394,7 +402,7 @@ void setJudged(Evaluation& e, const Cascade& c, const std::vector<analysis::Part
     });
   }
   JudgedPoints& j = e.judged;
-  j.hertz = judgedHertz(e.requirement, pieces, resonances(c), low, high);
+  j.hertz = judgedHertz(e.requirement, pieces, resonances(c, built), low, high);
   const size_t count = c.sections.size();
   std::vector<std::vector<Complex>> idealStages(count), builtStages(count);
   analysis::forEachIndex(count, [&](size_t s) {
