@@ -15,6 +15,8 @@ using synthesis::Response;
 // Points of each band piece spaced in its prototype variable's angle, and in log f.
 constexpr int kAnglePoints = 512;
 constexpr int kLogPoints = 64;
+// Points in log f between the pieces, where a build's peak can lie.
+constexpr int kGapPoints = 256;
 // Points across each resonance, spread over twice its bandwidth either side.
 constexpr int kResonancePoints = 65;
 // A zero on the axis is covered as a resonance of this Q.
@@ -48,6 +50,12 @@ double frequencyWhere(const std::function<double(double)>& variable, double valu
   return std::exp((a + b) / 2);
 }
 
+void addLogSpaced(std::vector<double>& hertz, double low, double high, int points) {
+  for (int k = 1; k + 1 < points; ++k) {
+    hertz.push_back(low * std::pow(high / low, double(k) / (points - 1)));
+  }
+}
+
 void addPiece(std::vector<double>& hertz, const BandPiece& piece,
               const std::function<double(double)>& variable) {
   hertz.push_back(piece.low);
@@ -57,9 +65,20 @@ void addPiece(std::vector<double>& hertz, const BandPiece& piece,
     const double share = (1 - std::cos(std::numbers::pi * k / (kAnglePoints - 1))) / 2;
     hertz.push_back(frequencyWhere(variable, from + (to - from) * share, piece.low, piece.high));
   }
-  for (int k = 1; k + 1 < kLogPoints; ++k) {
-    hertz.push_back(piece.low * std::pow(piece.high / piece.low, double(k) / (kLogPoints - 1)));
+  addLogSpaced(hertz, piece.low, piece.high, kLogPoints);
+}
+
+// Between the pieces, and beyond them to the grid's ends.
+void addGaps(std::vector<double>& hertz, std::vector<BandPiece> pieces, double low,
+             double high) {
+  std::sort(pieces.begin(), pieces.end(),
+            [](const BandPiece& a, const BandPiece& b) { return a.low < b.low; });
+  double from = low;
+  for (const BandPiece& piece : pieces) {
+    if (piece.low > from) addLogSpaced(hertz, from, piece.low, kGapPoints);
+    from = std::max(from, piece.high);
   }
+  if (high > from) addLogSpaced(hertz, from, high, kGapPoints);
 }
 
 void addResonance(std::vector<double>& hertz, const Resonance& r) {
@@ -140,6 +159,8 @@ std::vector<double> judgedHertz(const std::optional<synthesis::Requirement>& req
       addPiece(hertz, piece, [](double f) { return std::log(f); });
     }
   }
+  // A requirement's limits lie below the peak, wherever that is.
+  if (requirement) addGaps(hertz, pieces, low, high);
   for (const Resonance& r : resonances) addResonance(hertz, r);
   std::erase_if(hertz, [&](double f) { return !(f >= low && f <= high); });
   std::sort(hertz.begin(), hertz.end());

@@ -31,7 +31,8 @@ std::vector<BandPiece> flaggedPieces(const std::vector<double>& hertz,
 
 // The judged frequencies, ascending, within [low, high]: each piece's edges and points spaced
 // evenly in the angle of its band's prototype variable (where ripples crowd, at the edges) and
-// in log f, and points across each resonance's bandwidth.
+// in log f, points in log f between the pieces (where a build's peak can lie), and points
+// across each resonance's bandwidth.
 std::vector<double> judgedHertz(const std::optional<synthesis::Requirement>& requirement,
                                 const std::vector<BandPiece>& pieces,
                                 const std::vector<Resonance>& resonances, double low, double high);
