@@ -241,7 +241,7 @@ std::vector<std::string> requirementOptions(const std::string& response,
   return options;
 }
 
-TEST(QrNetlists, AGridOfFiltersFromChooseRunsInNgspiceWithoutError) {
+TEST(SlowQrNetlists, AGridOfFiltersFromChooseRunsInNgspiceWithoutError) {
   for (const char* response : {"lowpass", "highpass", "bandpass", "bandreject"}) {
     for (const char* approximation :
          {"butterworth", "chebyshev", "inverse-chebyshev", "elliptic", "bessel"}) {
