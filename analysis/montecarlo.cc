@@ -268,7 +268,6 @@ std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
   return parts;
 }
 
-
 // The runs' measures as they come, in memory fixed whatever the runs: the passes, the spreads
 // of the deviation and the attenuation, and the worst runs.
 class MeasureTally {
