@@ -7,7 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "choose/circuit_check.h"
 #include "choose/numbers.h"
+#include "choose/usable.h"
 #include "common/numtext.h"
 #include "common/tfile.h"
 #include "driver/choice.h"
@@ -203,8 +205,8 @@ void explainSection(Report& report, const SectionState& s, const TransferFunctio
 }
 
 // The sections as design1 and design2 cut them, until the poles are used up or a section
-// would stop them.
-void explainSections(Report& report, TransferFunction f, int zeros) {
+// would stop them; whether every section was cut.
+bool explainSections(Report& report, TransferFunction f, int zeros) {
   takeCodesAsDriver(f);
   SectionState s;
   for (int number = 1; number <= 2 * kPoleCapacity; ++number) {
@@ -212,20 +214,30 @@ void explainSections(Report& report, TransferFunction f, int zeros) {
     const int p = s.poleIndex, z = s.zeroIndex;
     if (const std::string failure = cuttingFailure(f, p); !failure.empty()) {
       report.warn(label + ": " + failure);
-      return;
+      return false;
     }
     cutSection(s, f);
     if (s.N0 == 0 && s.N1 == 0 && s.N2 == 0) {
       report.warn(label +
                   ": no numerator for these codes; the gain sweep stops with Illegal "
                   "function call");
-      return;
+      return false;
     }
     explainSection(report, s, f, label, p, z, zeros);
     s.N0 = s.N1 = s.N2 = s.D0 = s.D1 = s.D2 = 0;
-    if (Real(s.poleIndex) > f.poleCount) return;
+    if (Real(s.poleIndex) > f.poleCount) return true;
   }
   report.warn("the pole list never ends for the design programs");
+  return false;
+}
+
+// What design1 and design2 will do wrong with the sections they cut.
+void explainCircuits(Report& report, const TransferFunction& f) {
+  if (const std::string failure = suiteFailure(f); !failure.empty()) {
+    report.warn(failure);
+    return;
+  }
+  for (const std::string& warning : circuitWarnings(f)) report.warn(warning);
 }
 
 // The filter as coeffs multiplies it: overallGain · ∏(s − z) / ∏(s − p), in dB at w.
@@ -414,7 +426,14 @@ CheckReport checkFilterFile(std::string_view name, std::string_view contents,
   if (const std::string reason = unreadableReason(fields, layout); !reason.empty()) {
     return report.unreadable(reason);
   }
-  const TransferFunction f = parseTransferFunction(contents, layout.hasTail);
+  const NumberFailuresThrown thrown;
+  TransferFunction f;
+  try {
+    f = parseTransferFunction(contents, layout.hasTail);
+  } catch (const NumberFailure& failure) {
+    return report.unreadable("the suite's reader stops with " + std::string(failure.what()) +
+                             ": so does every program");
+  }
   const std::vector<Root> zeroList = rootsOf(f, layout.zeros, false);
   const std::vector<Root> poleList = rootsOf(f, layout.poles, true);
   explainHeader(report, f, layout);
@@ -429,8 +448,8 @@ CheckReport checkFilterFile(std::string_view name, std::string_view contents,
   checkCountsAgainstCodes(report, f, layout.poles, layout.zeros, zeroList);
   if (hasHugeRoots(zeroList, poleList)) {
     report.warn("roots beyond 1E+18 leave the number range in the design programs");
-  } else {
-    explainSections(report, f, layout.zeros);
+  } else if (explainSections(report, f, layout.zeros) && layout.hasTail) {
+    explainCircuits(report, f);
   }
   if (layout.hasTail) explainResponse(report, f, zeroList, poleList, requirement);
   return report.done();

@@ -91,14 +91,14 @@ CascadePeak peakOf(const std::function<double(double)>& level, const std::vector
   return {bestLevel, omegas[best] / (2 * std::numbers::pi)};
 }
 
-// Angular frequencies that see every section's peak: 60 a decade from a thousandth of the
-// lowest pole frequency to a thousand times the highest, and across each quadratic section's
-// resonance in steps of an eighth of its bandwidth.
+}  // namespace
+
 std::vector<double> peakGrid(const std::vector<circuits::Section>& sections) {
   double lowest = INFINITY, highest = 0;
   std::vector<double> omegas;
   for (const circuits::Section& s : sections) {
     const double w0 = circuits::poleFrequency(s);
+    if (!(w0 > 0 && std::isfinite(w0))) continue;
     lowest = std::min(lowest, w0);
     highest = std::max(highest, w0);
     if (s.denominator[2] == 0 || s.denominator[1] <= 0) continue;
@@ -107,25 +107,25 @@ std::vector<double> peakGrid(const std::vector<circuits::Section>& sections) {
       if (const double w = w0 * (1 + t * bandwidth / 16); w > 0) omegas.push_back(w);
     }
   }
+  if (lowest > highest) lowest = highest = sections.empty() ? 1 : sections[0].freqScale;
   const double from = std::log10(lowest) - 3, to = std::log10(highest) + 3;
   for (double e = from; e <= to; e += 1.0 / 60) omegas.push_back(std::pow(10.0, e));
   std::sort(omegas.begin(), omegas.end());
   return omegas;
 }
 
-}  // namespace
-
-std::string negativePart(const std::vector<circuits::Section>& sections) {
+std::vector<std::string> negativeParts(const std::vector<circuits::Section>& sections) {
+  std::vector<std::string> parts;
   for (std::size_t j = 0; j < sections.size(); ++j) {
     const analysis::Netlist& netlist = circuits::drawingOf(sections[j].circuit).netlist;
     for (std::size_t k = 0; k < netlist.parts.size(); ++k) {
       if (const double value = sections[j].shown[k]; value < 0) {
-        return "section " + std::to_string(j + 1) + " " + netlist.parts[k].name + "=" +
-               formatNumber(value, NumberKind::Single);
+        parts.push_back("section " + std::to_string(j + 1) + " " + netlist.parts[k].name + "=" +
+                        formatNumber(value, NumberKind::Single));
       }
     }
   }
-  return "";
+  return parts;
 }
 
 NumberFailuresThrown::NumberFailuresThrown()

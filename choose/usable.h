@@ -36,9 +36,14 @@ class NumberFailuresThrown {
 // section and the report; "" when each of them runs to its end.
 std::string suiteFailure(const TransferFunction& filter);
 
-// The first part of the sections that design1 or design2 prints negative, as "section 1
-// R2=-338746.7"; "" when none.
-std::string negativePart(const std::vector<circuits::Section>& sections);
+// Each part of the sections that design1 or design2 prints negative, as "section 1
+// R2=-338746.7".
+std::vector<std::string> negativeParts(const std::vector<circuits::Section>& sections);
+
+// Angular frequencies (rad/s) that see every section's peak: 60 a decade from a thousandth of
+// the lowest pole frequency to a thousand times the highest, and across each quadratic
+// section's resonance in steps of a sixteenth of its bandwidth; sorted upwards.
+std::vector<double> peakGrid(const std::vector<circuits::Section>& sections);
 
 // Where the cascade up to and including a section peaks, and how far above 1 the gains the
 // gain sweep gave leave it (dB): more than 0 is a peak the sweep missed.
