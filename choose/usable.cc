@@ -62,6 +62,11 @@ std::vector<double> sweptGains(const TransferFunction& file, int& failedSection)
   return gains;
 }
 
+// What a user can change when the number model fails.
+constexpr std::string_view kNumberRange =
+    "; their numbers hold 7 digits from about 1E-38 to 3E+38: a narrower range of frequencies or "
+    "a lower order may fit";
+
 std::string familyName(circuits::Family family) {
   return family == circuits::Family::Design1 ? "design1" : "design2";
 }
@@ -140,7 +145,7 @@ std::string suiteFailure(const TransferFunction& filter) {
     sweptGains(filter, section);
   } catch (const NumberFailure& failure) {
     return "design1 and design2 stop with " + std::string(failure.what()) + " at section " +
-           std::to_string(section);
+           std::to_string(section) + std::string(kNumberRange);
   }
   for (const circuits::Family family : {circuits::Family::Design1, circuits::Family::Design2}) {
     try {
@@ -148,14 +153,15 @@ std::string suiteFailure(const TransferFunction& filter) {
     } catch (const circuits::DesignError& error) {
       return familyName(family) + ": " + error.what();
     } catch (const NumberFailure& failure) {
-      return familyName(family) + " stops with " + failure.what() + " in its circuits' values";
+      return familyName(family) + " stops with " + failure.what() + " in its circuits' values" +
+             std::string(kNumberRange);
     }
   }
   try {
     buildNumerator(filter);
     buildDenominator(filter);
   } catch (const NumberFailure& failure) {
-    return "coeffs stops with " + std::string(failure.what());
+    return "coeffs stops with " + std::string(failure.what()) + std::string(kNumberRange);
   }
   return "";
 }

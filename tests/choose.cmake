@@ -14,7 +14,7 @@ add_test(NAME choose_programs
                  $<TARGET_FILE:choose> $<TARGET_FILE:design1> $<TARGET_FILE:design2>
                  $<TARGET_FILE:coeffs>)
 set_tests_properties(choose_programs PROPERTIES TIMEOUT 600)
-add_program_test(choose_program_test choose_program_test.cc PROGRAMS choose)
+add_program_test(choose_program_test choose_program_test.cc PROGRAMS choose qr)
 target_compile_definitions(choose_program_test PRIVATE PROJECT_VERSION="${PROJECT_VERSION}"
   EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 add_program_test(choose_terminal_test choose_terminal.cc terminal_tmux.cc PROGRAMS choose design1)
