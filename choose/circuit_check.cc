@@ -29,17 +29,17 @@ std::string shown(double value) { return formatNumber(value, NumberKind::Single)
 std::string decibels(double value) { return shown(std::round(value * 1000) / 1000) + "dB"; }
 std::string hertz(double omega) { return shown(omega / (2 * std::numbers::pi)) + "Hz"; }
 
-std::string familyName(circuits::Family family) {
-  return family == circuits::Family::Design1 ? "design1" : "design2";
-}
-
 // The filter as coeffs multiplies it, overallGain·∏(s − z)/∏(s − p), at angular frequency
 // omega.
 Complex listedGain(const TransferFunction& f, double omega) {
   const Complex s(0, omega / f.freqScale.value());
   Complex gain = f.overallGain().value();
-  for (int i = 1; Real(i) <= f.zeroCount; ++i) gain *= s - Complex(f.zeroRe(i).value(), f.zeroIm(i).value());
-  for (int i = 1; Real(i) <= f.poleCount; ++i) gain /= s - Complex(f.poleRe(i).value(), f.poleIm(i).value());
+  for (int i = 1; Real(i) <= f.zeroCount; ++i) {
+    gain *= s - Complex(f.zeroRe(i).value(), f.zeroIm(i).value());
+  }
+  for (int i = 1; Real(i) <= f.poleCount; ++i) {
+    gain /= s - Complex(f.poleRe(i).value(), f.poleIm(i).value());
+  }
   return gain;
 }
 
@@ -128,7 +128,9 @@ class FamilyCheck {
   std::vector<Complex> cascadeIdeal() const {
     std::vector<Complex> gains(omegas_.size(), 1.0);
     for (const circuits::Section& s : sections_) {
-      for (std::size_t k = 0; k < omegas_.size(); ++k) gains[k] *= circuits::idealGain(s, omegas_[k]);
+      for (std::size_t k = 0; k < omegas_.size(); ++k) {
+        gains[k] *= circuits::idealGain(s, omegas_[k]);
+      }
     }
     return gains;
   }

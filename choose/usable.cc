@@ -67,10 +67,6 @@ constexpr std::string_view kNumberRange =
     "; their numbers hold 7 digits from about 1E-38 to 3E+38: a narrower range of frequencies or "
     "a lower order may fit";
 
-std::string familyName(circuits::Family family) {
-  return family == circuits::Family::Design1 ? "design1" : "design2";
-}
-
 // The peak of a level (dB) over angular frequencies sorted upwards: the largest, then golden
 // sections between its neighbours.
 CascadePeak peakOf(const std::function<double(double)>& level, const std::vector<double>& omegas) {
@@ -131,6 +127,10 @@ std::vector<std::string> negativeParts(const std::vector<circuits::Section>& sec
     }
   }
   return parts;
+}
+
+std::string familyName(circuits::Family family) {
+  return family == circuits::Family::Design1 ? "design1" : "design2";
 }
 
 NumberFailuresThrown::NumberFailuresThrown()

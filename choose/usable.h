@@ -32,6 +32,9 @@ class NumberFailuresThrown {
   FatalErrorHandler replaced_;
 };
 
+// "design1" or "design2".
+std::string familyName(circuits::Family family);
+
 // Why design1, design2 or coeffs stops on the filter, as one line naming the program, the
 // section and the report; "" when each of them runs to its end.
 std::string suiteFailure(const TransferFunction& filter);

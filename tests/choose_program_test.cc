@@ -135,20 +135,6 @@ TEST(ChooseOptions, TheHalvesOfferedForAWideBandDesign) {
   }
 }
 
-// A Butterworth filter with its order and a stopband but no ripple: half power at the edge.
-TEST(ChooseOptions, AButterworthOrderGivenTakesTheHalfPowerRipple) {
-  ScratchDir dir;
-  const RunResult run =
-      choose(dir, {"--response", "lowpass", "--approx", "butterworth", "--order", "12",
-                   "--passband", "1000", "--stopband", "1600", "--attenuation", "40"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "choose: order 12, 6 sections: TFILE and TFILE.REQ written\n");
-  EXPECT_EQ(dir.read("TFILE.REQ"),
-            "# filter requirement: frequencies in Hz, attenuations in dB\n"
-            "response lowpass\napproximation butterworth\norder 12\npassband 1000\n"
-            "ripple 3.0102999566398121\nstopband 1600\nattenuation 40\n");
-}
-
 // The 20 Hz to 20 kHz Butterworth band-pass: its sweepScale is the one with which the gain
 // sweep sees both sections' peaks, and qr fails the negative part design1's band-pass circuit
 // then needs.
@@ -198,6 +184,18 @@ TEST(ChooseOptions, WritesTheFilterAndItsRequirement) {
             "response highpass\napproximation butterworth\norder 3\npassband 50\n"
             "ripple 3.0102999566398121\n");
   EXPECT_EQ(dir.read("TFILE").substr(0, 5), " 1 \r\n");
+
+  // With its order and a stopband but no ripple, a Butterworth filter has half power at the
+  // edge.
+  const RunResult stopband =
+      choose(dir, {"--response", "lowpass", "--approx", "butterworth", "--order", "12",
+                   "--passband", "1000", "--stopband", "1600", "--attenuation", "40"});
+  EXPECT_EQ(stopband.out, "choose: order 12, 6 sections: TFILE and TFILE.REQ written\n")
+      << stopband.err;
+  EXPECT_EQ(dir.read("TFILE.REQ"),
+            "# filter requirement: frequencies in Hz, attenuations in dB\n"
+            "response lowpass\napproximation butterworth\norder 12\npassband 1000\n"
+            "ripple 3.0102999566398121\nstopband 1600\nattenuation 40\n");
 }
 
 TEST(ChooseOptions, ADeviceGetsTheFilterFileAlone) {
@@ -294,9 +292,12 @@ TEST(ChooseCheck, WarnsOfWhatTheProgramsWillDoWrong) {
        "item 8 freqScale: 6283.185 (normalised frequency 1 is  999.9999 Hz)\n"
        "items 9 to 16, 18: read by coeffs and not used\n"
        "item 17 overallGain: 1\n"
-       "section 1: poles 1,2, f0  1000 Hz, Q  .7071068: design1 multiple-feedback high-pass, design2 biquad\n"
-       "warning: design1's circuits in cascade are  179.333 dB off the shape of the filter the file lists, at  30432.2 Hz\n"
-       "warning: design2's circuits in cascade are  179.333 dB off the shape of the filter the file lists, at  30432.2 Hz\n"
+       "section 1: poles 1,2, f0  1000 Hz, Q  .7071068: design1 multiple-feedback high-pass, "
+       "design2 biquad\n"
+       "warning: design1's circuits in cascade are  179.333 dB off the shape of the filter the "
+       "file lists, at  30432.2 Hz\n"
+       "warning: design2's circuits in cascade are  179.333 dB off the shape of the filter the "
+       "file lists, at  30432.2 Hz\n"
        "response: peak  0 dB at  .9978638 Hz; at  999.9999 Hz (normalised 1) -3.0103 dB\n"},
       {"B",
        {"0", "0", "1", "0", "4", "2", "0", "0", "0", "0", "-2.236059010889875D-02",
@@ -321,9 +322,12 @@ TEST(ChooseCheck, WarnsOfWhatTheProgramsWillDoWrong) {
        "item 8 freqScale: 3973.835306318441 (normalised frequency 1 is  632.4555 Hz)\n"
        "items 9 to 16, 18: read by coeffs and not used\n"
        "item 17 overallGain: 998.0009999999998\n"
-       "section 1: poles 1,2, f0  20.01999 Hz, Q  .7078164: design1 multiple-feedback band-pass, design2 biquad\n"
-       "section 2: poles 3,4, f0  19980.03 Hz, Q  .7078164: design1 multiple-feedback band-pass, design2 biquad\n"
-       "warning: the gain sweep misses the peak of the cascade to section 1 by  17.62 dB at  20.01999 Hz: the sections' levels exceed the output\n"
+       "section 1: poles 1,2, f0  20.01999 Hz, Q  .7078164: design1 multiple-feedback band-pass, "
+       "design2 biquad\n"
+       "section 2: poles 3,4, f0  19980.03 Hz, Q  .7078164: design1 multiple-feedback band-pass, "
+       "design2 biquad\n"
+       "warning: the gain sweep misses the peak of the cascade to section 1 by  17.62 dB at  "
+       "20.01999 Hz: the sections' levels exceed the output\n"
        "warning: sweepScale 1.7 finds every peak within 0.1 dB\n"
        "warning: design1 section 1 op-amp 1 peaks  17.62 dB above the filter's output\n"
        "warning: design1 prints section 1 R2=-338746.7: the circuit cannot be built\n"
