@@ -60,7 +60,7 @@ std::optional<std::string> cascadeAdvice(const Requirement& r) {
     return std::nullopt;
   }
   std::string advice;
-  for (const auto [side, edge] :
+  for (const auto& [side, edge] :
        {std::pair{Response::HighPass, 0}, std::pair{Response::LowPass, 1}}) {
     Requirement half = r;
     half.response = side;
