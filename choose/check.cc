@@ -369,10 +369,13 @@ void explainScales(Report& report, const TransferFunction& f, bool hasTail) {
 
 void checkFields(Report& report, const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!isCleanNumber(fields[i])) {
-      report.warn("number " + std::to_string(i + 1) + " \"" + fields[i] +
-                  "\" is not a clean number: the reader takes " +
-                  plainNumber(parseNumber(fields[i]).value()));
+    if (isCleanNumber(fields[i])) continue;
+    const std::string label =
+        "number " + std::to_string(i + 1) + " \"" + fields[i] + "\" is not a clean number: ";
+    try {
+      report.warn(label + "the reader takes " + plainNumber(parseNumber(fields[i]).value()));
+    } catch (const NumberFailure& failure) {
+      report.warn(label + "the reader stops at it with " + failure.what());
     }
   }
 }
@@ -417,18 +420,18 @@ bool hasHugeRoots(const std::vector<Root>& zeros, const std::vector<Root>& poles
 
 CheckReport checkFilterFile(std::string_view name, std::string_view contents,
                             const std::optional<synthesis::Requirement>& requirement) {
+  const NumberFailuresThrown thrown;
   Report report;
   std::vector<std::string> fields;
   FieldReader reader(contents);
   while (std::optional<std::string> field = reader.nextField()) fields.push_back(*field);
   report.line(std::string(name) + ": " + std::to_string(fields.size()) + " numbers");
   Layout layout;
-  if (const std::string reason = unreadableReason(fields, layout); !reason.empty()) {
-    return report.unreadable(reason);
-  }
-  const NumberFailuresThrown thrown;
   TransferFunction f;
   try {
+    if (const std::string reason = unreadableReason(fields, layout); !reason.empty()) {
+      return report.unreadable(reason);
+    }
     f = parseTransferFunction(contents, layout.hasTail);
   } catch (const NumberFailure& failure) {
     return report.unreadable("the suite's reader stops with " + std::string(failure.what()) +
@@ -448,8 +451,13 @@ CheckReport checkFilterFile(std::string_view name, std::string_view contents,
   checkCountsAgainstCodes(report, f, layout.poles, layout.zeros, zeroList);
   if (hasHugeRoots(zeroList, poleList)) {
     report.warn("roots beyond 1E+18 leave the number range in the design programs");
-  } else if (explainSections(report, f, layout.zeros) && layout.hasTail) {
-    explainCircuits(report, f);
+  } else {
+    try {
+      if (explainSections(report, f, layout.zeros) && layout.hasTail) explainCircuits(report, f);
+    } catch (const NumberFailure& failure) {
+      report.warn("design1 and design2 stop with " + std::string(failure.what()) +
+                  " cutting the sections");
+    }
   }
   if (layout.hasTail) explainResponse(report, f, zeroList, poleList, requirement);
   return report.done();

@@ -98,7 +98,7 @@ std::vector<double> peakGrid(const std::vector<circuits::Section>& sections) {
   double lowest = INFINITY, highest = 0;
   std::vector<double> omegas;
   for (const circuits::Section& s : sections) {
-    const double w0 = circuits::poleFrequency(s);
+    const double w0 = std::fabs(circuits::poleFrequency(s));
     if (!(w0 > 0 && std::isfinite(w0))) continue;
     lowest = std::min(lowest, w0);
     highest = std::max(highest, w0);
@@ -108,7 +108,10 @@ std::vector<double> peakGrid(const std::vector<circuits::Section>& sections) {
       if (const double w = w0 * (1 + t * bandwidth / 16); w > 0) omegas.push_back(w);
     }
   }
-  if (lowest > highest) lowest = highest = sections.empty() ? 1 : sections[0].freqScale;
+  if (lowest > highest) {
+    const double scale = sections.empty() ? 1 : std::fabs(sections[0].freqScale);
+    lowest = highest = scale > 0 && std::isfinite(scale) ? scale : 1;
+  }
   const double from = std::log10(lowest) - 3, to = std::log10(highest) + 3;
   for (double e = from; e <= to; e += 1.0 / 60) omegas.push_back(std::pow(10.0, e));
   std::sort(omegas.begin(), omegas.end());

@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -175,6 +178,52 @@ TEST(SlowChooseCorpus, EachFileOfTheGeneratedGridRunsThroughTheDesignProgramsAnd
 
 TEST(SlowChooseCorpus, EachFileOfTheFuzzedOptionsRunsThroughTheDesignProgramsAndCoeffs) {
   expectEachRunsThrough(fuzzedOptions(400), Programs::DesignAndCoeffs);
+}
+
+// The numbers of the examples, one a line.
+std::vector<std::vector<std::string>> exampleItems() {
+  std::vector<std::vector<std::string>> examples;
+  for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".tfile") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<std::string> items;
+    for (std::string line; std::getline(in, line);) {
+      if (const auto end = line.find_first_of("\r\x1a"); end != std::string::npos) line.resize(end);
+      if (!line.empty()) items.push_back(line);
+    }
+    examples.push_back(items);
+  }
+  return examples;
+}
+
+// The examples with one to four numbers replaced by codes, extremes of the number range, "&"
+// numbers and values drawn over 80 decades of either sign: --check ends on a report with
+// status 0, 1 or 2, never on a signal.
+TEST(SlowChooseCorpus, CheckEndsOnAReportForEveryMutatedExample) {
+  const char* const replacements[] = {"0",      "1",     "2",      "3",     "-1",   "1E38",
+                                      "-1E40&", "1E-38", "1E-45",  "32767&", "-.5", "1D+300",
+                                      "4",      "99",    "101",    "100",   "1E18", "-1E18",
+                                      "2.5",    ".0001", "-1E-30", "17",    "1E+20", "65536&"};
+  const std::vector<std::vector<std::string>> examples = exampleItems();
+  std::mt19937_64 random(20261229);
+  const auto uniform = [&](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  for (int run = 0; run < 1000; ++run) {
+    std::vector<std::string> items = examples[random() % examples.size()];
+    for (int change = 0, changes = 1 + static_cast<int>(random() % 4); change < changes;
+         ++change) {
+      std::string& item = items[random() % items.size()];
+      item = uniform(0, 1) < 0.7
+                 ? replacements[random() % std::size(replacements)]
+                 : number((uniform(0, 1) < 0.5 ? -1 : 1) * std::pow(10.0, uniform(-40, 40)));
+    }
+    ScratchDir dir;
+    dir.write("TFILE", tfileLines(items));
+    const RunResult check = runProgram(CHOOSE_PROGRAM, {"--check", "TFILE"}, dir);
+    EXPECT_TRUE(check.status >= 0 && check.status <= 2 && check.err.empty())
+        << "status " << check.status << ": " << check.err << visible(tfileLines(items));
+  }
 }
 
 // Off until qr judges every file: on the narrow Butterworth and Chebyshev band-rejects of the

@@ -267,7 +267,8 @@ TEST(ChooseCheck, FindsEachFaultInACraftedFile) {
 // Whole reports of the files the design programs get wrong: a low-pass file with approxCode 2
 // and no zeros, which both draw as a high-pass; the 20 Hz to 20 kHz band-pass with the
 // sweepScale 17 that misses its first section's peak (negative parts in design1, levels far
-// above the output); a pole beyond the reader's range in an "&" number.
+// above the output); a band-pass with a negative freqScale, whose circuits get negative parts;
+// a pole beyond the reader's range in an "&" number.
 TEST(ChooseCheck, WarnsOfWhatTheProgramsWillDoWrong) {
   const struct {
     std::string name;
@@ -337,6 +338,49 @@ TEST(ChooseCheck, WarnsOfWhatTheProgramsWillDoWrong) {
        "warning: design2 section 2 op-amp 3 peaks  17.62 dB above the filter's output\n"
        "warning: design2 section 2 op-amp 1 needs a gain-bandwidth of  3.043749E+08 Hz for 0.1 dB\n"
        "response: peak  0 dB at  633.0237 Hz; at  632.4555 Hz (normalised 1)  0 dB\n"},
+      {"D",
+       {"0", "0", "1", "0", "4", "2", "0", "0", "0", "0", "-9.620060925520153D-02",
+        "1.088418862898435", "-9.620060925520153D-02", "-1.088418862898435",
+        "-8.057608604143536D-02", ".9116421676017985", "-8.057608604143536D-02",
+        "-.9116421676017985", "1", "-1E18", "0", "0", "0", "0", "0", "0", "0", "0", ".0625",
+        "0"},
+       1,
+       "D: 30 numbers\n"
+       "item 1 printerFlag: 0 (results on the screen only)\n"
+       "item 2 domainCode: 0 (s form)\n"
+       "item 3 responseType: 1 (band-pass)\n"
+       "item 4 approxCode: 0 (the sections take no finite zeros)\n"
+       "item 5 poleCount: 4 (4 entries)\n"
+       "item 6 zeroCount: 2 (2 entries)\n"
+       "zero 1: 0 +j 0\n"
+       "zero 2: 0 +j 0\n"
+       "pole 1:-9.620060925520153D-02 +j 1.088418862898435\n"
+       "pole 2:-9.620060925520153D-02 -j 1.088418862898435\n"
+       "pole 3:-8.057608604143536D-02 +j .9116421676017985\n"
+       "pole 4:-8.057608604143536D-02 -j .9116421676017985\n"
+       "item 7 sweepScale: 1 (the gain sweep runs to  1.98)\n"
+       "item 8 freqScale:-1D+18 (normalised frequency 1 is -1.591549E+17 Hz)\n"
+       "items 9 to 16, 18: read by coeffs and not used\n"
+       "item 17 overallGain: .0625\n"
+       "section 1: poles 1,2, f0 -1.739026E+17 Hz, Q  5.679081: design1 multiple-feedback "
+       "band-pass, design2 biquad\n"
+       "section 2: poles 3,4, f0 -1.45658E+17 Hz, Q  5.679081: design1 multiple-feedback "
+       "band-pass, design2 biquad\n"
+       "warning: design1 prints section 1 C1=-1E-23: the circuit cannot be built\n"
+       "warning: design1 prints section 1 C2=-1E-23: the circuit cannot be built\n"
+       "warning: design1 prints section 2 C1=-1E-23: the circuit cannot be built\n"
+       "warning: design1 prints section 2 C2=-1E-23: the circuit cannot be built\n"
+       "warning: design2 section 1: the biquad drawn is  104.839 dB off the section's function, "
+       "at  9.923563E+14 Hz\n"
+       "warning: design2 section 2: the biquad drawn is  104.45 dB off the section's function, at "
+       " 8.511399E+14 Hz\n"
+       "warning: design2's circuits in cascade are  94.83 dB off the shape of the filter the file "
+       "lists, at  2.057474E+16 Hz\n"
+       "warning: design2 prints section 1 R2=-9.090827E-11: the circuit cannot be built\n"
+       "warning: design2 prints section 1 R3=-9.205765E-11: the circuit cannot be built\n"
+       "warning: design2 prints section 2 R2=-9.654663E-11: the circuit cannot be built\n"
+       "warning: design2 prints section 2 R3=-1.035781E-10: the circuit cannot be built\n"
+       "warning: overallGain or freqScale is 0: coeffs' response cannot be shown\n"},
       {"C",
        {"0", "0", "0", "0", "1", "0", "-1E40&", "0", "1", "6283.185", "0", "0", "0", "0", "0",
         "0", "0", "0", "1", "0"},
