@@ -67,14 +67,12 @@ constexpr std::string_view kNumberRange =
     "; their numbers hold 7 digits from about 1E-38 to 3E+38: a narrower range of frequencies or "
     "a lower order may fit";
 
-// The peak of a level (dB) over angular frequencies sorted upwards: the largest, then golden
-// sections between its neighbours.
-CascadePeak peakOf(const std::function<double(double)>& level, const std::vector<double>& omegas) {
-  std::size_t best = 0;
-  double bestLevel = -INFINITY;
-  for (std::size_t k = 0; k < omegas.size(); ++k) {
-    if (const double l = level(omegas[k]); l > bestLevel) bestLevel = l, best = k;
-  }
+// The peak of a level (dB) known at angular frequencies sorted upwards: the largest there,
+// then golden sections of `level` between its neighbours.
+CascadePeak peakOf(const std::function<double(double)>& level, const std::vector<double>& omegas,
+                   const std::vector<double>& levels) {
+  const std::size_t best =
+      static_cast<std::size_t>(std::max_element(levels.begin(), levels.end()) - levels.begin());
   double low = std::log(omegas[best > 0 ? best - 1 : 0]);
   double high = std::log(omegas[std::min(best + 1, omegas.size() - 1)]);
   const double golden = (std::sqrt(5.0) - 1) / 2;
@@ -88,8 +86,8 @@ CascadePeak peakOf(const std::function<double(double)>& level, const std::vector
   }
   const double at = std::exp((low + high) / 2);
   const double refined = level(at);
-  if (refined > bestLevel) return {refined, at / (2 * std::numbers::pi)};
-  return {bestLevel, omegas[best] / (2 * std::numbers::pi)};
+  if (refined > levels[best]) return {refined, at / (2 * std::numbers::pi)};
+  return {levels[best], omegas[best] / (2 * std::numbers::pi)};
 }
 
 }  // namespace
@@ -171,14 +169,20 @@ std::string suiteFailure(const TransferFunction& filter) {
 
 std::vector<CascadePeak> cascadePeaks(const std::vector<circuits::Section>& sections) {
   const std::vector<double> omegas = peakGrid(sections);
+  std::vector<std::complex<double>> cascade(omegas.size(), 1.0);
+  std::vector<double> levels(omegas.size());
   std::vector<CascadePeak> peaks;
   for (std::size_t j = 0; j < sections.size(); ++j) {
+    for (std::size_t k = 0; k < omegas.size(); ++k) {
+      cascade[k] *= circuits::idealGain(sections[j], omegas[k]);
+      levels[k] = 20 * std::log10(std::abs(cascade[k]));
+    }
     const auto level = [&](double omega) {
       std::complex<double> gain = 1;
       for (std::size_t i = 0; i <= j; ++i) gain *= circuits::idealGain(sections[i], omega);
       return 20 * std::log10(std::abs(gain));
     };
-    peaks.push_back(peakOf(level, omegas));
+    peaks.push_back(peakOf(level, omegas, levels));
   }
   return peaks;
 }

@@ -128,7 +128,7 @@ std::string qrProblemWith(const ScratchDir& dir) {
 }
 
 // What went wrong with one requirement in the programs; "" when nothing did.
-std::string problemWith(const Args& args, Programs programs) {
+std::string problemWith(const Args& args, Programs programs, const ScratchDir& standIn) {
   ScratchDir dir;
   const RunResult chosen = runProgram(CHOOSE_PROGRAM, args, dir);
   if (chosen.status != 0) {
@@ -138,7 +138,8 @@ std::string problemWith(const Args& args, Programs programs) {
     return "choose refused badly (status " + std::to_string(chosen.status) + "): " + chosen.err;
   }
   if (programs == Programs::Qr) return qrProblemWith(dir);
-  dir.writeStandIn("QR.EXE", "QR STARTED");
+  // A link to the one stand-in: a script written while another thread forks could not be run.
+  std::filesystem::create_symlink(standIn.pathOf("QR.EXE"), dir.pathOf("QR.EXE"));
   for (const char* program : {DESIGN1_PROGRAM, DESIGN2_PROGRAM}) {
     const RunResult run = runProgram(program, dir, {.input = std::string(300, '\r')});
     if (run.status != 0 || run.out.find("QR STARTED") == std::string::npos ||
@@ -156,13 +157,15 @@ std::string problemWith(const Args& args, Programs programs) {
 }
 
 void expectEachRunsThrough(const std::vector<Args>& requirements, Programs programs) {
+  ScratchDir standIn;
+  standIn.writeStandIn("QR.EXE", "QR STARTED");
   constexpr std::size_t kWorkers = 4;
   std::vector<std::string> problems(requirements.size());
   std::vector<std::future<void>> workers;
   for (std::size_t w = 0; w < kWorkers; ++w) {
     workers.push_back(std::async(std::launch::async, [&, w] {
       for (std::size_t i = w; i < requirements.size(); i += kWorkers) {
-        problems[i] = problemWith(requirements[i], programs);
+        problems[i] = problemWith(requirements[i], programs, standIn);
       }
     }));
   }
