@@ -7,7 +7,8 @@ For a grid of requirements (bands up to 1000:1 wide among them), design1 runs on
 choose writes; the sections it prints, multiplied up to each one in turn, must peak within
 0.1 dB of 1 (their seven printed digits allow 0.002 dB more): the sweepScale choose picked lets
 the gain sweep find every peak. A file with a sweepScale that misses a peak: the miss that
-choose --check reports must be scipy's within 0.005 dB.
+choose --check reports, and the level of the output amplifier of that section above the filter's
+output, must be scipy's within 0.005 dB.
 """
 
 import math
@@ -142,6 +143,12 @@ def check_reported_miss():
         for j, peak in enumerate(peaks, start=1):
             if peak > SWEEP_MISS_DB and not abs(reported.get(j, math.nan) - peak) <= 0.005:
                 fail(f"section {j}: --check reports {reported.get(j)} dB, scipy {peak:.4f} dB")
+        # design1's multiple-feedback band-pass has its output amplifier alone: its level above
+        # the filter's output is the cascade's peak over the whole filter's.
+        level = re.search(r"design1 section 1 op-amp 1 peaks\s+(\S+) dB", report)
+        if not (level and abs(float(level.group(1)) - (peaks[0] - peaks[-1])) <= 0.005):
+            fail(f"design1 section 1's level: {level and level.group(1)} dB, scipy "
+                 f"{peaks[0] - peaks[-1]:.4f} dB")
         print(f"sweepScale 17: scipy's cascade peaks {', '.join(f'{p:.4f}' for p in peaks)} dB;"
               f" --check: {reported}")
 
