@@ -96,13 +96,15 @@ struct MonteCarloResult {
   int runs = 0, passed = 0;
   double yield = 0;
   Interval confidence;  // 95 %, Wilson's score interval
-  // The 1st, 50th and 99th percentile.
+  // The 1st, 50th and 99th percentile, counted as the runs come on the value grid of
+  // analysis/envelope.h (within 0.0035 %).
   std::array<double, 3> deviationDb{};
   std::optional<std::array<double, 3>> attenuationDb;
   std::vector<WorstRun> worst;
   // Most costly first: largest yield with the part exact.
   std::vector<PartCost> ranking;
-  // Per frequency: the 1st and 99th percentile of the magnitude in dB.
+  // Per frequency: the 1st and 99th percentile of the magnitude in dB, counted on the grid
+  // of analysis/envelope.h (within half a bin), in memory fixed whatever the runs.
   std::vector<double> lowDb, highDb;
 };
 
@@ -113,8 +115,6 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input);
 // Wilson's score interval for `passed` of `runs` at the normal quantile z.
 Interval wilsonInterval(int passed, int runs, double z = 1.959963984540054);
 
-// The value of a sorted sample at percentile p, by the nearest rank.
-double percentileOf(const std::vector<double>& sorted, double p);
 
 // The factor one part gets in one run: a pure function of the seed, the run and the part, so
 // that any split of the runs over threads draws the same values.

@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <barrier>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -25,20 +26,28 @@ TEST(ForEachIndex, EveryIndexOnceInRoundsAfterRounds) {
   }
 }
 
+// The pieces count the threads, not race them: each waits at a barrier until a round of them,
+// one on each thread the job may take, has come, so every round takes every one of those
+// threads, the caller among them, however the machine's load delays them.
 TEST(ForEachIndex, TakesNoMoreThreadsThanAskedFor) {
   forEachIndex(16, [](std::size_t) {}, 16);  // more threads in the pool than the jobs below take
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   for (std::size_t threads : {1, 2, 3}) {
+    const std::size_t round = std::min(threads, cores);
+    std::barrier rounds(static_cast<std::ptrdiff_t>(round));
     std::mutex mutex;
     std::set<std::thread::id> seen;
     forEachIndex(
-        24,
+        8 * round,
         [&](std::size_t) {
-          std::this_thread::sleep_for(std::chrono::microseconds(200));
-          std::lock_guard<std::mutex> lock(mutex);
-          seen.insert(std::this_thread::get_id());
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.insert(std::this_thread::get_id());
+          }
+          rounds.arrive_and_wait();
         },
         threads);
-    EXPECT_LE(seen.size(), threads);
+    EXPECT_EQ(seen.size(), round);
     EXPECT_TRUE(seen.count(std::this_thread::get_id())) << "the caller takes its share";
   }
 }

@@ -150,6 +150,7 @@ class FakeFileSystem : public FileSystem {
   // A link is kept in `links` and, so that it is found like a file, in `files` empty.
   FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
   bool isCharacterDevice(const std::string& name) override { return devices.count(name) > 0; }
+  bool sameFile(const std::string& a, const std::string& b) override { return a == b; }
 
   std::map<std::string, std::string> files;
   std::map<std::string, std::string> links;

@@ -82,6 +82,7 @@ class PosixFileSystem : public FileSystem {
   void discardUnfinishedFiles() override;
   FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
   bool isCharacterDevice(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
 };
 
 class PosixLoader : public Loader {
@@ -94,12 +95,19 @@ class PosixLoader : public Loader {
   void endProcess(int status) override;
 };
 
+// The start of a program that writes its files without a dialogue or the console: its
+// temporary files named, the break and the ending signals answered (the temporary files
+// removed, every target as it was).
+void startFileWriter(std::string_view program);
+
 // The real devices, created once by a program's entry. Creating them is the start of the
 // process: any closed descriptor 0 to 2 opened on /dev/null, the signal handlers, standard
 // input in raw mode when it is a terminal. `program` names the temporary files it writes.
+enum class BreakTaken { AtPrompts, AtOnce };
+
 class PosixDevices {
  public:
-  explicit PosixDevices(std::string_view program);
+  explicit PosixDevices(std::string_view program, BreakTaken breakTaken = BreakTaken::AtPrompts);
   PosixDevices(const PosixDevices&) = delete;
   PosixDevices& operator=(const PosixDevices&) = delete;
 
@@ -107,7 +115,7 @@ class PosixDevices {
 
  private:
   struct ProcessStart {
-    explicit ProcessStart(std::string_view program);
+    ProcessStart(std::string_view program, BreakTaken breakTaken);
   };
 
   ProcessStart start_;  // first, before any device looks at its descriptor

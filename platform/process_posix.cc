@@ -27,14 +27,22 @@ void openClosedStandardDescriptors() {
 
 }  // namespace
 
-PosixDevices::ProcessStart::ProcessStart(std::string_view program) {
+void startFileWriter(std::string_view program) {
+  nameTemporaryFiles(program);
+  takeBreakAtOnce();
+  installSignalHandlers();
+}
+
+PosixDevices::ProcessStart::ProcessStart(std::string_view program, BreakTaken breakTaken) {
   openClosedStandardDescriptors();
   nameTemporaryFiles(program);
+  if (breakTaken == BreakTaken::AtOnce) takeBreakAtOnce();
   installSignalHandlers();
   setKeyboardMode();
 }
 
-PosixDevices::PosixDevices(std::string_view program) : start_(program) {}
+PosixDevices::PosixDevices(std::string_view program, BreakTaken breakTaken)
+    : start_(program, breakTaken) {}
 
 ExecFailure PosixLoader::replaceProcess(const std::string& fileName) {
   return replaceProcessAt("./" + fileName, fileName);

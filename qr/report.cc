@@ -1,6 +1,7 @@
 // The report of an evaluation as lines of text, none wider than the screen.
 #include "qr/report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -65,21 +66,30 @@ void addSection(std::vector<std::string>& lines, const SectionReport& report, in
   lines.push_back("");
 }
 
+// One line broken at blanks. A blank before the line's first word would cut nothing off: a
+// word longer than the line is cut at the width instead, so that every cut takes some text.
+void wrapLine(std::string text, size_t width, const std::string& indent,
+              std::vector<std::string>& result) {
+  while (text.size() > width) {
+    const size_t first = text.find_first_not_of(' ');
+    size_t cut = text.rfind(' ', width);
+    if (cut == std::string::npos || first == std::string::npos || cut <= first) cut = width;
+    result.push_back(text.substr(0, cut));
+    const size_t rest = text.find_first_not_of(' ', cut);
+    if (rest == std::string::npos) return;
+    text = indent + text.substr(rest);
+  }
+  result.push_back(text);
+}
+
 }  // namespace
 
 std::vector<std::string> wrapLines(const std::vector<std::string>& lines, size_t width) {
+  width = std::max<size_t>(width, 1);
+  // A continuation's indent leaves room for text on the narrowest screens too.
+  const std::string indent(std::min<size_t>(6, width / 2), ' ');
   std::vector<std::string> result;
-  for (std::string text : lines) {
-    while (text.size() > width) {
-      size_t cut = text.rfind(' ', width);
-      if (cut == std::string::npos || cut <= 4) cut = width;
-      result.push_back(text.substr(0, cut));
-      text = "      " + text.substr(text.find_first_not_of(' ', cut) == std::string::npos
-                                        ? text.size()
-                                        : text.find_first_not_of(' ', cut));
-    }
-    result.push_back(text);
-  }
+  for (const std::string& text : lines) wrapLine(text, width, indent, result);
   return result;
 }
 

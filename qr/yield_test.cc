@@ -75,7 +75,7 @@ TEST(Yield, TheSameReportOnOneTwoAndEveryThread) {
 // 10,000 runs against a reference of 200,000 with another seed, for every example and both
 // families: within three binomial standard deviations of the reference. On a grid of 100
 // points, which keeps the reference's four million responses quick.
-TEST(Yield, TenThousandRunsAgreeWithAReferenceOfTwoHundredThousand) {
+TEST(SlowYield, TenThousandRunsAgreeWithAReferenceOfTwoHundredThousand) {
   for (const char* name : kExamples) {
     for (auto family : {circuits::Family::Design1, circuits::Family::Design2}) {
       const Evaluation e = evaluated(name, family, std::nullopt, 100);

@@ -3,17 +3,22 @@
 # Debian's own python3 (the packages python3-mpmath and python3-scipy), not one found first on
 # PATH.
 find_program(SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+# The grids over many designs are named Slow...: the sanitizer build leaves them out.
 foreach(part mpmath scipy orders examples)
-  add_test(NAME choose_reference_${part}
+  set(name choose_reference_${part})
+  if(part MATCHES "^(mpmath|orders)$")
+    set(name SlowChooseReference.${part})
+  endif()
+  add_test(NAME ${name}
            COMMAND ${SYSTEM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/choose_reference.py
                    $<TARGET_FILE:choose> ${PROJECT_SOURCE_DIR}/examples ${part})
-  set_tests_properties(choose_reference_${part} PROPERTIES TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endforeach()
-add_test(NAME choose_programs
+add_test(NAME SlowChoosePrograms.Grid
          COMMAND ${SYSTEM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/choose_programs.py
                  $<TARGET_FILE:choose> $<TARGET_FILE:design1> $<TARGET_FILE:design2>
                  $<TARGET_FILE:coeffs>)
-set_tests_properties(choose_programs PROPERTIES TIMEOUT 600)
+set_tests_properties(SlowChoosePrograms.Grid PROPERTIES TIMEOUT 600)
 add_program_test(choose_program_test choose_program_test.cc PROGRAMS choose qr)
 target_compile_definitions(choose_program_test PRIVATE PROJECT_VERSION="${PROJECT_VERSION}"
   EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")

@@ -2,6 +2,7 @@
 // the next program, and the failures that leave it unstarted.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -171,20 +172,33 @@ TEST(DriverProgram, BandRejectOf101PolesStaysInsideItsTables) {
 
 namespace {
 
-// The demo that the README's first command runs: three sections, three pauses, then the
-// stand-in for the next program.
-TEST(DriverProgram, DemoRunsTheButterworthLowPassToItsEnd) {
+// The README's first command, with standard input from a pipe: choose writes the filter,
+// design1 draws it, qr reports it as built, each prompt answered, and the run ends with qr's
+// verdict, its files kept in a folder of their own.
+TEST(DriverProgram, DemoWalksTheRoadToQrsVerdict) {
   ScratchDir dir;
   RunOptions options;
-  options.input = "\n\n\n";
-  const RunResult run = runProgram(std::string(EXAMPLES_DIR) + "/demo.sh", {BUILD_DIR}, dir,
-                                   options);
+  options.env = {{"TMPDIR", dir.path()}};
+  const RunResult run = runProgram(std::string(TOOLS_DIR) + "/demo", {BUILD_DIR}, dir, options);
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(occurrences(run.out, "THE  QUADRATIC FUNCTION IS \n"), 3);
-  EXPECT_EQ(occurrences(run.out, "PRESS <RET> TO CONTINUE ? \n"), 3);
-  const std::string last = "(QR.EXE stand-in: the next program of the suite would start here.)\n";
-  ASSERT_GE(run.out.size(), last.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last) << visible(run.out);
+  EXPECT_NE(run.out.find("choose: order 4, 2 sections: TFILE and TFILE.REQ written\n"),
+            std::string::npos);
+  EXPECT_EQ(occurrences(run.out, "THE  QUADRATIC FUNCTION IS \n"), 2);
+  EXPECT_NE(run.out.find("ANOTHER PROBLEM (Y/N)? N\n"), std::string::npos) << visible(run.out);
+  const std::string verdict =
+      "qr on the circuits as built:\n  PASS: the built filter meets its mask\n  meets its mask: ";
+  EXPECT_NE(run.out.find(verdict, run.out.rfind("rm -r removes the folder")), std::string::npos)
+      << visible(run.out);
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    if (entry.path().filename().string().starts_with("activefilters-demo.")) {
+      folders.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(folders.size(), 1u);
+  for (const char* name : {"TFILE", "TFILE.REQ", "qr.cir", "qr.csv", "qr.svg"}) {
+    EXPECT_TRUE(std::filesystem::exists(folders[0] / name)) << name;
+  }
 }
 
 }  // namespace

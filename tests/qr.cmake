@@ -26,3 +26,9 @@ if(TARGET choose)
   target_compile_definitions(road_test PRIVATE CMAKE_COMMAND="${CMAKE_COMMAND}"
                              BUILD_DIR="${CMAKE_BINARY_DIR}")
 endif()
+
+# How qr and choose end, and what they leave behind.
+if(TARGET choose)
+  add_program_test(endings_test endings_test.cc PROGRAMS qr choose design1)
+  target_link_libraries(endings_test PRIVATE qr_run)
+endif()

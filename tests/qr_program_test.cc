@@ -241,7 +241,7 @@ std::vector<std::string> requirementOptions(const std::string& response,
   return options;
 }
 
-TEST(QrNetlists, AGridOfFiltersFromChooseRunsInNgspiceWithoutError) {
+TEST(SlowQrNetlists, AGridOfFiltersFromChooseRunsInNgspiceWithoutError) {
   for (const char* response : {"lowpass", "highpass", "bandpass", "bandreject"}) {
     for (const char* approximation :
          {"butterworth", "chebyshev", "inverse-chebyshev", "elliptic", "bessel"}) {
@@ -305,6 +305,7 @@ TEST(QrFailures, BadOptionsAndFilesEndWithStatusTwo) {
     const char* name;
     std::vector<std::string> args;
     const char* message;
+    bool reportShown = false;  // an output that fails comes after the whole report
   } cases[] = {
       {"unknown option", {"--circuits", "design1", "--colour", "red"}, "unknown option"},
       {"no circuits", {"--mode", "refit"}, "--circuits"},
@@ -314,13 +315,17 @@ TEST(QrFailures, BadOptionsAndFilesEndWithStatusTwo) {
        "SHORT: Input past end"},
       {"output in a missing folder",
        {"--circuits", "design1", "--csv", "no/such.csv"},
-       "no/such.csv"},
+       "no/such.csv", true},
   };
   for (const auto& c : cases) {
     const RunResult run = runProgram(QR_PROGRAM, c.args, dir);
     EXPECT_EQ(run.status, 2) << c.name << ": " << run.out << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
-    EXPECT_EQ(run.out, "") << c.name;
+    if (c.reportShown) {
+      EXPECT_TRUE(run.out.ends_with("PASS: the built filter meets its mask\n")) << run.out;
+    } else {
+      EXPECT_EQ(run.out, "") << c.name;
+    }
   }
 }
 
