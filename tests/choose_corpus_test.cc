@@ -229,17 +229,11 @@ TEST(SlowChooseCorpus, CheckEndsOnAReportForEveryMutatedExample) {
   }
 }
 
-// Off until qr judges every file: on the narrow Butterworth and Chebyshev band-rejects of the
-// grid at a hundredth of a hertz and at 1E17 Hz it runs for more than a minute and ends on
-// std::bad_alloc.
-TEST(SlowChooseCorpus, DISABLED_EachFileOfTheGeneratedGridIsJudgedByQr) {
+TEST(SlowChooseCorpus, EachFileOfTheGeneratedGridIsJudgedByQr) {
   expectEachRunsThrough(generatedGrid(), Programs::Qr);
 }
 
-// Off for the same reason: six of the fuzzed files (elliptic and inverse Chebyshev low-passes
-// of order 52 and 55 near 1E17 Hz, narrow and wide band-rejects of order 29 to 46) keep qr
-// past the minute.
-TEST(SlowChooseCorpus, DISABLED_EachFileOfTheFuzzedOptionsIsJudgedByQr) {
+TEST(SlowChooseCorpus, EachFileOfTheFuzzedOptionsIsJudgedByQr) {
   expectEachRunsThrough(fuzzedOptions(400), Programs::Qr);
 }
 
