@@ -361,6 +361,27 @@ RationalResponse AcCircuit::rationalOf(const PartValues& values, bool amplifierO
   return response;
 }
 
+std::vector<double> AcCircuit::characteristic(const PartValues& values, double radius,
+                                              Workspace& room) const {
+  int points = samplePoints();
+  for (const Source& a : sources_) {
+    if (a.pole >= 0) points += a.model.inputCapacitance > 0 ? 2 : 1;
+  }
+  std::vector<Complex> samples(points);
+  for (int j = 0; j < points; ++j) {
+    solve(values, std::polar(radius, sampleAngle(j, points)), &samples[j], room);
+  }
+  // The circuit is real: the imaginary parts of the coefficients are round-off.
+  std::vector<double> coefficients(points);
+  for (int k = 0; k < points; ++k) {
+    Complex sum;
+    for (int j = 0; j < points; ++j)
+      sum += samples[j] * std::polar(1.0, -k * sampleAngle(j, points));
+    coefficients[k] = sum.real() / points;
+  }
+  return coefficients;
+}
+
 void AcCircuit::levelPolynomials(const PartValues& values, double radius, Workspace& room,
                                  LevelPolynomials& polynomials) const {
   std::vector<LevelPolynomials> none;
@@ -493,6 +514,15 @@ inline double levelAt(const LevelPolynomials& p, double q) {
 }  // namespace
 
 double LevelPolynomials::level(double q) const { return levelAt(*this, q); }
+
+void LevelPolynomials::denominatorCoefficients(std::vector<double>& out) const {
+  // The even and odd powers hold the powers of i, 1 and -1 in turn.
+  out.resize(denominatorEven.size() + denominatorOdd.size());
+  for (size_t k = 0; k < out.size(); ++k) {
+    const double c = k % 2 ? denominatorOdd[k / 2] : denominatorEven[k / 2];
+    out[k] = k / 2 % 2 ? -c : c;
+  }
+}
 
 namespace {
 

@@ -39,6 +39,8 @@ struct LevelPolynomials {
   // |N(i y)|^2 / |D(i y)|^2 at q = y^2; at each of qs.
   double level(double q) const;
   void levels(const std::vector<double>& qs, std::vector<double>& out) const;
+  // D(u)'s own coefficients, real, from the lowest power up.
+  void denominatorCoefficients(std::vector<double>& out) const;
 };
 
 // A netlist prepared for solving: nodes numbered and every part's place in the equations
@@ -109,6 +111,13 @@ class AcCircuit {
                         const std::vector<PartChange>& changes, Workspace& room,
                         LevelPolynomials& polynomials,
                         std::vector<LevelPolynomials>& changed) const;
+
+  // The determinant of the equations as a polynomial in u = s / radius, real coefficients from
+  // the lowest power up: its roots times the radius are the
+  // circuit's natural frequencies. Sampled on a circle as rational() samples, with a point
+  // more for every single pole and input capacitance, so for any op-amp model.
+  std::vector<double> characteristic(const PartValues& values, double radius,
+                                     Workspace& room) const;
 
   int unknowns() const { return size_; }
 

@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <numbers>
 #include <thread>
 
+#include "analysis/envelope.h"
 #include "analysis/parallel.h"
+#include "analysis/stability.h"
 
 namespace analysis {
 
@@ -53,6 +56,7 @@ class Runner {
         omegas_(omegas),
         values_(stages.size()),
         levels_(stages.size()),
+        stable_(stages.size()),
         toNominal_(stages.size()),
         changeOf_(stages.size()),
         changed_(stages.size()) {
@@ -60,7 +64,7 @@ class Runner {
       every_.push_back(i);
       if (input.judged.empty() || input.judged[i]) judged_.push_back(i);
     }
-    if (input.bounds && (!input.bounds->ofPeak || judged_.size() == omegas.size())) {
+    if (input.bounds) {
       judgedBounds_.emplace();
       judgedBounds_->ofPeak = input.bounds->ofPeak;
       for (size_t i : judged_) {
@@ -96,8 +100,11 @@ class Runner {
                                        partsExact ? toNominal_[s] : kNoChanges, room_, own_,
                                        changed_[s]);
         own_.levels(stage.ySquared, levels_[s]);
+        own_.denominatorCoefficients(coefficients_);
+        stable_[s] = hurwitz(significant(coefficients_));
       } else {
         solvedLevels(stage, values_[s], every_, levels_[s]);
+        stable_[s] = solvedStable(stage, values_[s]);
       }
     }
     cascade_.assign(omegas_.size(), 1.0);
@@ -108,20 +115,32 @@ class Runner {
     return cascade_;
   }
 
+  // The last run's first unstable stage, or -1.
+  int unstableStage() const {
+    for (size_t s = 0; s < stable_.size(); ++s) {
+      if (!stable_[s]) return int(s);
+    }
+    return -1;
+  }
+
   // After run(r, true): the measures of the same run with one part at its nominal value.
-  RunMeasures withNominal(PartIndex part) { return input_.judge(cascadeWithNominal(part)); }
+  RunMeasures withNominal(PartIndex part) {
+    RunMeasures measures = input_.judge(cascadeWithNominal(part));
+    measures.unstableStage = unstableWithNominal(part);
+    return measures;
+  }
 
   // After run(r, true): whether the same run with one part at its nominal value meets the
   // mask, by the bounds when there are some.
   bool meetsWithNominal(PartIndex part) {
+    if (unstableWithNominal(part) >= 0) return false;
     if (!input_.bounds) return withNominal(part).meets();
-    // The judged levels alone, when the peak is among them or unneeded.
-    if (judgedBounds_) {
-      exactLevels(part);
-      return judgedBounds_->admits(exact_);
-    }
-    return input_.bounds->admits(cascadeWithNominal(part));
+    exactLevels(part);
+    return judgedBounds_->admits(exact_);
   }
+
+  // The last run's values of one stage.
+  const PartValues& values(int stage) const { return values_[stage]; }
 
   double change(PartIndex part) const {
     return values_[part.stage][part.part] / (*stages_[part.stage].nominal)[part.part] - 1;
@@ -152,6 +171,33 @@ class Runner {
         after[k] *= levels_[s][judged_[k]];
       }
     }
+  }
+
+  bool solvedStable(const PreparedStage& stage, const PartValues& values) {
+    return hurwitz(significant(stage.circuit.characteristic(values, stage.radius, room_)));
+  }
+
+  // After run(r, true): the first unstable stage of the same run with one part at its nominal
+  // value, or -1.
+  int unstableWithNominal(PartIndex part) {
+    for (size_t s = 0; s < stable_.size(); ++s) {
+      if (int(s) != part.stage ? !stable_[s] : !stableWithNominal(part)) return int(s);
+    }
+    return -1;
+  }
+
+  bool stableWithNominal(PartIndex part) {
+    const PreparedStage& stage = stages_[part.stage];
+    if (stage.circuit.fixedGains()) {
+      changed_[part.stage][changeOf_[part.stage][part.part]].denominatorCoefficients(coefficients_);
+      return hurwitz(significant(coefficients_));
+    }
+    PartValues& values = values_[part.stage];
+    const double varied = values[part.part];
+    values[part.part] = (*stage.nominal)[part.part];
+    const bool stable = solvedStable(stage, values);
+    values[part.part] = varied;
+    return stable;
   }
 
   // The cascade's level at the judged frequencies with one part at its nominal value.
@@ -197,6 +243,9 @@ class Runner {
   // The bounds at the judged frequencies alone.
   std::optional<LevelBounds> judgedBounds_;
   std::vector<std::vector<double>> levels_;
+  // Per stage: whether the last run's is stable.
+  std::vector<bool> stable_;
+  std::vector<double> coefficients_;
   // Per stage: each toleranced part back at its nominal value, and [part] its place there.
   std::vector<std::vector<AcCircuit::PartChange>> toNominal_;
   std::vector<std::vector<int>> changeOf_;
@@ -209,41 +258,6 @@ class Runner {
   LevelPolynomials own_;
 };
 
-// Among the values offered, at least the `count` that come first in `Before`'s order: the
-// others are dropped a batch at a time, behind the last of those first so far.
-template <class Before>
-class Foremost {
- public:
-  explicit Foremost(size_t count) : count_(count) {}
-
-  void offer(double value) {
-    if (trimmed_ && !Before()(value, last_)) return;
-    kept_.push_back(value);
-    if (kept_.size() >= 2 * count_) trim();
-  }
-  const std::vector<double>& kept() const { return kept_; }
-
- private:
-  void trim() {
-    std::nth_element(kept_.begin(), kept_.begin() + (count_ - 1), kept_.end(), Before());
-    kept_.resize(count_);
-    last_ = kept_.back();
-    trimmed_ = true;
-  }
-
-  size_t count_;
-  std::vector<double> kept_;
-  bool trimmed_ = false;
-  double last_ = 0;
-};
-
-// At each frequency, the runs' levels that can be the envelope's: the smallest as many as the
-// 1st percentile's rank counts, the largest as many as the 99th's leaves above it.
-struct EnvelopeCandidates {
-  std::vector<Foremost<std::less<double>>> low;
-  std::vector<Foremost<std::greater<double>>> high;
-};
-
 std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
   std::vector<PartIndex> parts;
   for (size_t s = 0; s < input.tolerances.size(); ++s) {
@@ -254,19 +268,68 @@ std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
   return parts;
 }
 
-// The place of percentile p among `count` sorted values, by the nearest rank.
-size_t rankOf(double p, size_t count) {
-  const auto rank = static_cast<long>(std::ceil(p / 100 * double(count)));
-  return static_cast<size_t>(std::clamp(rank - 1, 0L, long(count) - 1));
-}
+// The runs' measures as they come, in memory fixed whatever the runs: the passes, the spreads
+// of the deviation and the attenuation, and the worst runs.
+class MeasureTally {
+ public:
+  struct Run {
+    int run;
+    RunMeasures measures;
+  };
 
-std::array<double, 3> percentiles(std::vector<double> sample) {
-  std::sort(sample.begin(), sample.end());
-  std::array<double, 3> result{};
-  for (size_t k = 0; k < kPercentiles.size(); ++k)
-    result[k] = percentileOf(sample, kPercentiles[k]);
-  return result;
-}
+  explicit MeasureTally(size_t worst) : worst_(worst) {}
+
+  // A thread's batch of runs.
+  void take(const std::vector<Run>& batch) {
+    const std::lock_guard<std::mutex> lock(taking_);
+    for (const Run& run : batch) {
+      if (run.measures.meets()) ++passed_;
+      if (run.measures.unstableStage >= 0) ++unstable_;
+      deviations_.add(run.measures.deviationDb);
+      if (run.measures.attenuationDb) attenuations_.add(*run.measures.attenuationDb);
+      keepIfWorst(run);
+    }
+  }
+
+  int passed() const { return passed_; }
+  int unstable() const { return unstable_; }
+  const ValueHistogram& deviations() const { return deviations_; }
+  const ValueHistogram& attenuations() const { return attenuations_; }
+  // The worst runs, worst first.
+  std::vector<Run> worst() const {
+    std::vector<Run> runs = kept_;
+    std::sort_heap(runs.begin(), runs.end(), worse);
+    return runs;
+  }
+
+ private:
+  // The unstable runs first, then the smaller margin, then the earlier run.
+  static bool worse(const Run& a, const Run& b) {
+    const bool aUnstable = a.measures.unstableStage >= 0, bUnstable = b.measures.unstableStage >= 0;
+    if (aUnstable != bUnstable) return aUnstable;
+    return a.measures.marginDb < b.measures.marginDb ||
+           (a.measures.marginDb == b.measures.marginDb && a.run < b.run);
+  }
+
+  // The kept runs are a heap whose first is the best of them.
+  void keepIfWorst(const Run& run) {
+    if (kept_.size() < worst_) {
+      kept_.push_back(run);
+      std::push_heap(kept_.begin(), kept_.end(), worse);
+    } else if (worst_ > 0 && worse(run, kept_.front())) {
+      std::pop_heap(kept_.begin(), kept_.end(), worse);
+      kept_.back() = run;
+      std::push_heap(kept_.begin(), kept_.end(), worse);
+    }
+  }
+
+  size_t worst_;
+  int passed_ = 0;
+  int unstable_ = 0;
+  ValueHistogram deviations_, attenuations_;
+  std::vector<Run> kept_;
+  std::mutex taking_;
+};
 
 }  // namespace
 
@@ -300,10 +363,6 @@ bool LevelBounds::admits(const std::vector<double>& levels) const {
   return true;
 }
 
-double percentileOf(const std::vector<double>& sorted, double p) {
-  return sorted.empty() ? 0 : sorted[rankOf(p, sorted.size())];
-}
-
 MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   std::vector<PreparedStage> stages;
   for (size_t s = 0; s < input.stages.size(); ++s) {
@@ -324,42 +383,51 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   const std::vector<PartIndex> parts =
       input.rankParts ? tolerancedParts(input) : std::vector<PartIndex>{};
   const int runs = std::max(input.runs, 0);
-  const size_t frequencies = omegas.size();
-  std::vector<RunMeasures> measures(runs);
-  const size_t lowCount = rankOf(kPercentiles.front(), runs) + 1,
-               highCount = runs - rankOf(kPercentiles.back(), runs);
+  const size_t frequencies = input.envelopeFrequencies > 0
+                                 ? std::min(input.envelopeFrequencies, omegas.size())
+                                 : omegas.size();
+  MeasureTally tally(static_cast<size_t>(std::clamp(input.worstRuns, 0, runs)));
 
   int threads =
       input.threads > 0 ? input.threads : static_cast<int>(std::thread::hardware_concurrency());
   threads = std::clamp(threads, 1, std::max(runs, 1));
   // Each thread counts, per part, the runs that meet the mask with that part exact.
   std::vector<std::vector<int>> exactPasses(threads, std::vector<int>(parts.size()));
-  std::vector<EnvelopeCandidates> candidates(threads);
+  // The envelope's grid about the first run's levels, which lie among the others.
+  std::optional<LevelHistogram> envelope;
+  if (input.envelope && runs > 0) {
+    Runner first(input, stages, omegas);
+    const std::vector<double>& levels = first.run(0, false);
+    envelope.emplace(std::vector<double>(levels.begin(), levels.begin() + long(frequencies)));
+  }
   constexpr long kBatch = 64;
   std::atomic<long> nextRun = 0;
   const auto work = [&](int thread) {
     Runner runner(input, stages, omegas);
-    EnvelopeCandidates& envelope = candidates[thread];
-    if (input.envelope) {
-      envelope.low.assign(frequencies, Foremost<std::less<double>>(lowCount));
-      envelope.high.assign(frequencies, Foremost<std::greater<double>>(highCount));
-    }
+    std::optional<LevelHistogram::Batch> spread;
+    if (envelope) spread.emplace(*envelope);
+    std::vector<MeasureTally::Run> measured;
+    // The run's levels at the envelope's frequencies.
+    std::vector<double> shown;
     // Batches of runs to whichever thread is free, so that a thread slowed by other work
     // holds up none; the figures depend on the runs alone, not on who ran them.
     for (long begin; (begin = nextRun.fetch_add(kBatch)) < runs;) {
       for (int r = int(begin); r < std::min(begin + kBatch, long(runs)); ++r) {
         const std::vector<double>& cascade = runner.run(r, !parts.empty());
-        measures[r] = input.judge(cascade);
-        if (input.envelope) {
-          for (size_t i = 0; i < frequencies; ++i) {
-            envelope.low[i].offer(cascade[i]);
-            envelope.high[i].offer(cascade[i]);
-          }
+        RunMeasures measures = input.judge(cascade);
+        measures.unstableStage = runner.unstableStage();
+        measured.push_back({r, measures});
+        if (spread) {
+          shown.assign(cascade.begin(), cascade.begin() + long(frequencies));
+          spread->add(shown);
         }
         for (size_t k = 0; k < parts.size(); ++k) {
           if (runner.meetsWithNominal(parts[k])) ++exactPasses[thread][k];
         }
       }
+      if (spread) spread->count();
+      tally.take(measured);
+      measured.clear();
     }
   };
   const auto onThreads = static_cast<size_t>(threads);
@@ -367,16 +435,19 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
 
   MonteCarloResult result;
   result.runs = runs;
-  std::vector<double> deviations, attenuations;
-  for (const RunMeasures& m : measures) {
-    if (m.meets()) ++result.passed;
-    deviations.push_back(m.deviationDb);
-    if (m.attenuationDb) attenuations.push_back(*m.attenuationDb);
-  }
+  result.passed = tally.passed();
+  result.unstable = tally.unstable();
   result.yield = runs ? double(result.passed) / runs : 0;
   result.confidence = wilsonInterval(result.passed, runs);
-  result.deviationDb = percentiles(deviations);
-  if (!attenuations.empty()) result.attenuationDb = percentiles(attenuations);
+  const auto percentiles = [](const ValueHistogram& values) {
+    std::array<double, 3> figures{};
+    for (size_t k = 0; k < kPercentiles.size(); ++k) {
+      figures[k] = values.percentile(kPercentiles[k]);
+    }
+    return figures;
+  };
+  if (runs > 0) result.deviationDb = percentiles(tally.deviations());
+  if (tally.attenuations().count() > 0) result.attenuationDb = percentiles(tally.attenuations());
 
   for (size_t k = 0; k < parts.size(); ++k) {
     int passed = 0;
@@ -387,21 +458,20 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
       result.ranking.begin(), result.ranking.end(),
       [](const PartCost& a, const PartCost& b) { return a.yieldExact > b.yieldExact; });
 
-  std::vector<int> order(runs);
-  for (int r = 0; r < runs; ++r) order[r] = r;
-  const size_t worst = std::min<size_t>(std::max(input.worstRuns, 0), order.size());
-  std::partial_sort(order.begin(), order.begin() + worst, order.end(), [&](int a, int b) {
-    return measures[a].marginDb < measures[b].marginDb ||
-           (measures[a].marginDb == measures[b].marginDb && a < b);
-  });
   const std::vector<PartIndex> allParts = tolerancedParts(input);
   Runner runner(input, stages, omegas);
-  for (size_t w = 0; w < worst; ++w) {
-    WorstRun run{order[w], measures[order[w]], {}};
+  for (const MeasureTally::Run& worst : tally.worst()) {
+    WorstRun run{worst.run, worst.measures, {}, {}};
     runner.run(run.run, true);
+    const int unstable = run.measures.unstableStage;
+    if (unstable >= 0) {
+      run.poles = polesOf(stages[unstable].circuit, runner.values(unstable)).poles;
+    }
     for (const PartIndex& part : allParts) {
-      const double gain = runner.withNominal(part).marginDb - run.measures.marginDb;
-      if (gain > 0) run.culprits.push_back({part, runner.change(part), gain});
+      const RunMeasures exact = runner.withNominal(part);
+      if (exact.unstableStage >= 0) continue;
+      const double gain = exact.marginDb - run.measures.marginDb;
+      if (gain > 0 || unstable >= 0) run.culprits.push_back({part, runner.change(part), gain});
     }
     std::stable_sort(
         run.culprits.begin(), run.culprits.end(),
@@ -410,29 +480,11 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
     result.worst.push_back(std::move(run));
   }
 
-  if (input.envelope && runs > 0) {
-    result.lowDb.resize(frequencies);
-    result.highDb.resize(frequencies);
-    // The level of each rank is among every thread's candidates for it.
-    const auto envelope = [&](int thread) {
-      std::vector<double> column;
-      const auto ranked = [&](auto side, size_t i, size_t count, auto before) {
-        column.clear();
-        for (const EnvelopeCandidates& c : candidates) {
-          const std::vector<double>& kept = (c.*side)[i].kept();
-          column.insert(column.end(), kept.begin(), kept.end());
-        }
-        std::nth_element(column.begin(), column.begin() + (count - 1), column.end(), before);
-        return 10 * std::log10(column[count - 1]);
-      };
-      for (size_t i = frequencies * thread / threads; i < frequencies * (thread + 1) / threads;
-           ++i) {
-        result.lowDb[i] = ranked(&EnvelopeCandidates::low, i, lowCount, std::less<double>());
-        result.highDb[i] =
-            ranked(&EnvelopeCandidates::high, i, highCount, std::greater<double>());
-      }
-    };
-    forEachIndex(onThreads, [&](size_t thread) { envelope(int(thread)); }, onThreads);
+  if (envelope) {
+    for (size_t i = 0; i < frequencies; ++i) {
+      result.lowDb.push_back(envelope->percentileDb(i, kPercentiles.front(), runs));
+      result.highDb.push_back(envelope->percentileDb(i, kPercentiles.back(), runs));
+    }
   }
   return result;
 }

@@ -21,7 +21,10 @@ struct RunMeasures {
   double deviationDb = 0;               // the worst passband deviation, in magnitude
   std::optional<double> attenuationDb;  // the least stopband attenuation, when there is one
   double marginDb = 0;                  // how far inside the mask; negative outside it
-  bool meets() const { return marginDb >= 0; }
+  // The first stage with a pole outside the open left half-plane, or -1: an unstable build
+  // fails whatever its magnitude.
+  int unstableStage = -1;
+  bool meets() const { return marginDb >= 0 && unstableStage < 0; }
 };
 
 // Measures a run from the cascade's level, its squared magnitude |V(out) / V(in)|^2, at each of
@@ -30,8 +33,8 @@ using Judge = std::function<RunMeasures(const std::vector<double>& levels)>;
 
 // A judge's verdict alone, as bounds on the cascade's level at each frequency: a run meets
 // its mask when lowest[i] <= level[i] / reference <= highest[i] at every frequency, the
-// reference being the run's peak level when `ofPeak`, else 1. Frequencies the judge does not
-// read have the bounds 0 and infinity.
+// reference being the run's peak level (over the judged frequencies) when `ofPeak`, else 1.
+// Frequencies the judge does not read have the bounds 0 and infinity.
 struct LevelBounds {
   std::vector<double> lowest, highest;
   bool ofPeak = false;
@@ -61,8 +64,10 @@ struct MonteCarloInput {
   int worstRuns = 5;
   // The yield with each toleranced part held exact, run on the same random values.
   bool rankParts = true;
-  // The 1st and 99th percentile of the magnitude at each frequency.
+  // The 1st and 99th percentile of the magnitude at each frequency, or at the first
+  // `envelopeFrequencies` when that is not 0.
   bool envelope = true;
+  size_t envelopeFrequencies = 0;
 };
 
 struct PartIndex {
@@ -79,8 +84,11 @@ struct Culprit {
 struct WorstRun {
   int run = 0;
   RunMeasures measures;
-  // The parts whose return to nominal helps this run most, most first.
+  // The parts whose return to nominal helps this run most, most first; for an unstable run,
+  // those that make it stable, by the margin it then has.
   std::vector<Culprit> culprits;
+  // An unstable run's poles in its first unstable stage (rad/s).
+  std::vector<Complex> poles;
 };
 
 struct PartCost {
@@ -94,15 +102,19 @@ struct Interval {
 
 struct MonteCarloResult {
   int runs = 0, passed = 0;
+  int unstable = 0;  // the runs with an unstable stage
   double yield = 0;
   Interval confidence;  // 95 %, Wilson's score interval
-  // The 1st, 50th and 99th percentile.
+  // The 1st, 50th and 99th percentile, counted as the runs come on the value grid of
+  // analysis/envelope.h (within 0.0035 %).
   std::array<double, 3> deviationDb{};
   std::optional<std::array<double, 3>> attenuationDb;
   std::vector<WorstRun> worst;
   // Most costly first: largest yield with the part exact.
   std::vector<PartCost> ranking;
-  // Per frequency: the 1st and 99th percentile of the magnitude in dB.
+  // Per frequency of the envelope: the 1st and 99th percentile of the magnitude in dB,
+  // counted on the grid of analysis/envelope.h (within half a bin), in memory fixed whatever
+  // the runs.
   std::vector<double> lowDb, highDb;
 };
 
@@ -113,8 +125,6 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input);
 // Wilson's score interval for `passed` of `runs` at the normal quantile z.
 Interval wilsonInterval(int passed, int runs, double z = 1.959963984540054);
 
-// The value of a sorted sample at percentile p, by the nearest rank.
-double percentileOf(const std::vector<double>& sorted, double p);
 
 // The factor one part gets in one run: a pure function of the seed, the run and the part, so
 // that any split of the runs over threads draws the same values.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "analysis/envelope.h"
+
 namespace analysis {
 namespace {
 
@@ -83,9 +85,14 @@ TEST(MonteCarlo, WilsonIntervalOfKnownCounts) {
 
 TEST(MonteCarlo, PercentileByNearestRank) {
   const std::vector<double> sorted = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  EXPECT_EQ(percentileOf(sorted, 1), 1);
-  EXPECT_EQ(percentileOf(sorted, 50), 5);
-  EXPECT_EQ(percentileOf(sorted, 99), 10);
+  EXPECT_EQ(sorted[nearestRank(1, sorted.size())], 1);
+  EXPECT_EQ(sorted[nearestRank(50, sorted.size())], 5);
+  EXPECT_EQ(sorted[nearestRank(99, sorted.size())], 10);
+  ValueHistogram values;
+  for (double value : sorted) values.add(value);
+  EXPECT_NEAR(values.percentile(1), 1, 3.5e-5);
+  EXPECT_NEAR(values.percentile(50), 5, 5 * 3.5e-5);
+  EXPECT_NEAR(values.percentile(99), 10, 10 * 3.5e-5);
 }
 
 TEST(MonteCarlo, BoundsAdmitLevelsWithinThemAboutOneOrThePeak) {

@@ -18,6 +18,14 @@ bool adjustable(const Part& part, double value) {
   return !part.drawn && !isOpen(value) && !isShort(part.kind, value);
 }
 
+// The value with its magnitude brought within the values parts of its kind are made in.
+double withinMade(PartKind kind, double value) {
+  const bool resistor = kind == PartKind::Resistor;
+  const double m = std::clamp(std::abs(value), resistor ? kLeastOhms : kLeastFarads,
+                              resistor ? kMostOhms : kMostFarads);
+  return value < 0 ? -m : m;
+}
+
 Series seriesOf(const Part& part, const PartSeries& series) {
   return part.kind == PartKind::Resistor ? series.resistors : series.capacitors;
 }
@@ -142,7 +150,10 @@ void fitResistors(Stage& stage, const std::vector<double>& hertz,
       A.diagonal() += lambda * (JtJ.diagonal().array() + 1e-12).matrix();
       const Eigen::VectorXd step = A.ldlt().solve(-g);
       Stage trial = stage;
-      for (size_t k = 0; k < free.size(); ++k) trial.values[free[k]] *= std::exp(step(k));
+      for (size_t k = 0; k < free.size(); ++k) {
+        double& value = trial.values[free[k]];
+        value = withinMade(PartKind::Resistor, value * std::exp(step(k)));
+      }
       const Eigen::VectorXd rt = fitResiduals(trial, circuit, hertz, target, peak, room);
       if (rt.squaredNorm() < r.squaredNorm()) {
         // Where no values match the target, the fit creeps along a valley: it stops once a
@@ -167,9 +178,9 @@ Stage refitStage(const Stage& designed, const std::vector<double>& hertz,
     const Part& part = stage.netlist->parts[p];
     if (!adjustable(part, stage.values[p])) continue;
     if (part.kind == PartKind::Resistor) {
-      stage.values[p] *= z;
+      stage.values[p] = withinMade(part.kind, stage.values[p] * z);
     } else {
-      stage.values[p] = nearestValue(stage.values[p] / z, series.capacitors);
+      stage.values[p] = nearestValue(withinMade(part.kind, stage.values[p] / z), series.capacitors);
     }
   }
   fitResistors(stage, hertz, target);
@@ -209,6 +220,7 @@ double searchNeighbours(std::vector<Stage>& stages, const RefitInput& input,
         for (int steps : {-1, 1}) {
           Stage trial = stages[s];
           trial.values[p] = stepValue(trial.values[p], seriesOf(part, series), steps);
+          if (withinMade(part.kind, trial.values[p]) != trial.values[p]) continue;
           std::vector<Complex> saved = std::move(gains[s]);
           gains[s] = gainsAt(circuits[s], trial.values, input.errorHertz, room);
           const double trialError = input.error(gains);
@@ -242,6 +254,10 @@ std::vector<PartValues> valuesOf(const std::vector<Stage>& stages) {
 }
 
 }  // namespace
+
+bool buildable(PartKind kind, double value) {
+  return value > 0 && withinMade(kind, value) == value;
+}
 
 PartValues nearestValues(const Netlist& netlist, const PartValues& values,
                          const PartSeries& series) {

@@ -10,6 +10,15 @@
 
 namespace analysis {
 
+// The values real parts are made in, in magnitude: the refit keeps every part it changes
+// within them.
+inline constexpr double kLeastOhms = 1, kMostOhms = 100e6;
+inline constexpr double kLeastFarads = 1e-12, kMostFarads = 1e-3;
+
+// Whether a part of this kind and value can be bought: above 0 and within the values parts are
+// made in. (A resistor of 0 is a wire, an open part is left out: neither is bought.)
+bool buildable(PartKind kind, double value);
+
 struct PartSeries {
   Series resistors = Series::E96;
   Series capacitors = Series::E12;
@@ -45,7 +54,8 @@ struct RefitResult {
 // Per stage: an impedance level that puts the resistors in range and the capacitors near the
 // series, capacitors snapped, the resistors fitted again to the stage's ideal gain for them
 // and snapped; then single steps to neighbouring values wherever they lower the cascade
-// error. The nearest values are kept when they are no worse.
+// error. The nearest values are kept when they are no worse. Every value the refit changes
+// stays within the values parts are made in.
 RefitResult refitCascade(const RefitInput& input, const PartSeries& series);
 
 }  // namespace analysis

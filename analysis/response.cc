@@ -4,13 +4,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+
+#include "analysis/parallel.h"
 
 namespace analysis {
 
 namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// The least gain-bandwidth that is not too small, searched upwards from `fromHertz` to 1 THz:
+// 0 when even 1 Hz is enough, kOpen when 1 THz is not.
+double leastGainBandwidth(const std::function<bool(double)>& tooSmall, double fromHertz) {
+  constexpr double kHighest = 1e12;
+  double low = fromHertz;
+  if (low <= 1 && !tooSmall(1)) return 0;
+  // The error falls as the bandwidth grows: widen the bracket upwards, then halve it in ratio
+  // until it is narrow.
+  double high = low * 2;
+  while (tooSmall(high)) {
+    if (high >= kHighest) return kOpen;
+    low = high;
+    high = std::min(high * 8, kHighest);
+  }
+  while (high / low > 1.0002) {
+    const double middle = std::sqrt(low * high);
+    (tooSmall(middle) ? low : high) = middle;
+  }
+  return high;
+}
 
 }  // namespace
 
@@ -131,22 +155,25 @@ double neededGainBandwidth(const Stage& stage, int amplifier, double a0, double 
     }
     return false;
   };
-  constexpr double kHighest = 1e12;
-  double low = fromHertz;
-  if (low <= 1 && !tooLarge(1)) return 0;
-  // The error falls as the bandwidth grows: widen the bracket upwards, then halve it in ratio
-  // until it is narrow.
-  double high = low * 2;
-  while (tooLarge(high)) {
-    if (high >= kHighest) return kOpen;
-    low = high;
-    high = std::min(high * 8, kHighest);
-  }
-  while (high / low > 1.0002) {
-    const double middle = std::sqrt(low * high);
-    (tooLarge(middle) ? low : high) = middle;
-  }
-  return high;
+  return leastGainBandwidth(tooLarge, fromHertz);
+}
+
+double boardGainBandwidth(const std::vector<Stage>& stages, double a0, double errorDecibels,
+                          const std::vector<double>& hertz, double fromHertz) {
+  const auto cascade = [&](const std::vector<OpAmpModel>& models) {
+    std::vector<std::vector<Complex>> gains(stages.size());
+    forEachIndex(stages.size(), [&](size_t s) { gains[s] = stageGains(stages[s], models, hertz); });
+    std::vector<Complex> product(hertz.size(), 1.0);
+    for (const auto& stage : gains) {
+      for (size_t i = 0; i < hertz.size(); ++i) product[i] *= stage[i];
+    }
+    return product;
+  };
+  const std::vector<Complex> ideal = cascade({OpAmpModel::ideal()});
+  const auto tooSmall = [&](double gbw) {
+    return worstDeviation(cascade({OpAmpModel::singlePole(gbw, a0)}), ideal) > errorDecibels;
+  };
+  return leastGainBandwidth(tooSmall, fromHertz > 1 && tooSmall(fromHertz) ? fromHertz : 1);
 }
 
 double slewRate(const std::vector<Complex>& levels, const std::vector<double>& hertz,
@@ -158,8 +185,23 @@ double slewRate(const std::vector<Complex>& levels, const std::vector<double>& h
   return rate;
 }
 
-std::vector<Sensitivity> sensitivities(const Stage& stage, const std::vector<double>& hertz) {
+namespace {
+
+// d ln|H| / d ln x at one frequency, from the gains with the part a step above and below.
+double sensitivityAt(const RationalResponse& above, const RationalResponse& below, double step,
+                     double hertz) {
+  const double w = kTwoPi * hertz;
+  return (std::log(std::abs(above.gain(w))) - std::log(std::abs(below.gain(w)))) /
+         (std::log1p(step) - std::log1p(-step));
+}
+
+}  // namespace
+
+std::vector<Sensitivity> sensitivities(const Stage& stage,
+                                       const std::vector<std::vector<double>>& bands) {
   constexpr double step = 1e-6;
+  // Ties (a part that scales the gain alike everywhere) keep the first frequency.
+  constexpr double tie = 1e-6;
   const AcCircuit circuit(*stage.netlist, stage.values, {OpAmpModel::ideal()});
   std::vector<Sensitivity> result(stage.values.size());
   AcCircuit::Workspace room;
@@ -171,15 +213,38 @@ std::vector<Sensitivity> sensitivities(const Stage& stage, const std::vector<dou
     down[p] = value * (1 - step);
     const RationalResponse above = circuit.gainRational(up, room),
                            below = circuit.gainRational(down, room);
-    for (double f : hertz) {
-      const double w = kTwoPi * f;
-      const double s = (std::log(std::abs(above.gain(w))) - std::log(std::abs(below.gain(w)))) /
-                       (std::log1p(step) - std::log1p(-step));
-      // Ties (a part that scales the gain alike everywhere) keep the first frequency.
-      if (std::abs(s) > std::abs(result[p].value) + 1e-6) result[p] = {s, f};
+    const auto at = [&](double f) { return sensitivityAt(above, below, step, f); };
+    for (const std::vector<double>& hertz : bands) {
+      size_t largest = hertz.size();
+      for (size_t i = 0; i < hertz.size(); ++i) {
+        const double s = at(hertz[i]);
+        if (std::abs(s) > std::abs(result[p].value) + tie) {
+          result[p] = {s, hertz[i]};
+          largest = i;
+        }
+      }
+      if (largest == hertz.size()) continue;
+      const double f = largestBetween([&](double f) { return std::abs(at(f)); },
+                                      hertz[largest == 0 ? 0 : largest - 1],
+                                      hertz[std::min(largest + 1, hertz.size() - 1)]);
+      if (std::abs(at(f)) > std::abs(result[p].value) + tie) result[p] = {at(f), f};
     }
   }
   return result;
+}
+
+double largestBetween(const std::function<double(double)>& value, double lowHz, double highHz) {
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double a = std::log(lowHz), b = std::log(highHz);
+  for (int i = 0; i < 60 && b - a > 1e-12; ++i) {
+    const double c = b - ratio * (b - a), d = a + ratio * (b - a);
+    if (value(std::exp(c)) > value(std::exp(d))) {
+      b = d;
+    } else {
+      a = c;
+    }
+  }
+  return std::exp((a + b) / 2);
 }
 
 }  // namespace analysis

@@ -2,6 +2,7 @@
 // op-amps need (gain-bandwidth, slew rate); the sensitivity to each part.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,13 @@ double worstDeviation(const std::vector<Complex>& a, const std::vector<Complex>&
 double neededGainBandwidth(const Stage& stage, int amplifier, double a0, double errorDecibels,
                            const std::vector<double>& hertz, double fromHertz = 1);
 
+// The least gain-bandwidth (Hz) of one op-amp for all: every amplifier of every stage modelled
+// with the same single pole of open-loop gain a0 moves the cascade's gain by at most
+// `errorDecibels` at any of the frequencies. Searched as neededGainBandwidth searches, from
+// `fromHertz` when that is too small, else from 1 Hz.
+double boardGainBandwidth(const std::vector<Stage>& stages, double a0, double errorDecibels,
+                          const std::vector<double>& hertz, double fromHertz = 1);
+
 // The slew rate (V/s) a sine of `amplitude` volts peak at the filter's input asks of an
 // output whose level relative to that input is `levels` at `hertz`.
 double slewRate(const std::vector<Complex>& levels, const std::vector<double>& hertz,
@@ -68,7 +76,14 @@ struct Sensitivity {
   double hertz = 0;  // where it is largest
 };
 
-// The sensitivity of the stage's gain to each part; 0 for open parts and shorts.
-std::vector<Sensitivity> sensitivities(const Stage& stage, const std::vector<double>& hertz);
+// The sensitivity of the stage's gain to each part at its largest over the bands, each band
+// its frequencies in ascending order: the largest of the band's points, refined between that
+// point's neighbours to the peak. 0 for open parts and shorts.
+std::vector<Sensitivity> sensitivities(const Stage& stage,
+                                       const std::vector<std::vector<double>>& bands);
+
+// Where `value` is largest between two frequencies, by golden-section search in log f; the
+// value has one peak there.
+double largestBetween(const std::function<double(double)>& value, double lowHz, double highHz);
 
 }  // namespace analysis

@@ -9,6 +9,7 @@
 
 #include "choose/numbers.h"
 #include "choose/output.h"
+#include "choose/suite_design.h"
 #include "common/console.h"
 #include "common/fatal.h"
 #include "common/progctl.h"
@@ -38,7 +39,8 @@ std::string defaultText(double value) {
 int askChoice(std::string_view prompt, int count, int defaultChoice) {
   for (;;) {
     const std::string answer =
-        promptLine(std::string(prompt) + " [" + std::to_string(defaultChoice) + "] ");
+        promptLine(std::string(prompt) + " [" + std::to_string(defaultChoice) + "] ",
+                   AtInputEnd::Break);
     if (answer.empty()) return defaultChoice;
     const std::optional<double> choice = answerNumber(answer);
     if (choice && *choice == std::floor(*choice) && *choice >= 1 && *choice <= count) {
@@ -53,7 +55,8 @@ double askNumber(std::string_view prompt, double defaultValue,
                  const std::function<std::string(double)>& problem) {
   for (;;) {
     const std::string answer =
-        promptLine(std::string(prompt) + " [" + defaultText(defaultValue) + "] ");
+        promptLine(std::string(prompt) + " [" + defaultText(defaultValue) + "] ",
+                   AtInputEnd::Break);
     const std::optional<double> value = answer.empty() ? defaultValue : answerNumber(answer);
     if (!value) {
       say("NOT A NUMBER: " + answer);
@@ -232,7 +235,7 @@ void runChooseDialogue() {
   synthesis::Design design;
   for (;;) {
     try {
-      design = synthesis::designFilter(askRequirement(response, approximation));
+      design = designForSuite(askRequirement(response, approximation));
       break;
     } catch (const synthesis::DesignError& error) {
       say(upperCase(error.what()));
@@ -240,9 +243,9 @@ void runChooseDialogue() {
   }
   const bool printing = askChoice("PRINTER 1 NO 2 YES", 2, 1) == 2;
   showDesign(design);
-  if (const platform::FileError error = writeDesignFiles(devices().files, design, printing, "TFILE");
-      error != platform::FileError::None) {
-    fatalError(fileReport(error));
+  if (const DesignFilesAnswer answer = writeDesignFiles(devices().files, design, printing, "TFILE");
+      answer.error != platform::FileError::None) {
+    fatalError(fileReport(answer.error));
   }
   say("TFILE AND TFILE.REQ WRITTEN");
   for (const std::string& link : linkSuitePrograms({"qr", "choose"})) {

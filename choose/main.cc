@@ -8,6 +8,7 @@
 #include "choose/dialogue.h"
 #include "choose/options.h"
 #include "choose/output.h"
+#include "choose/suite_design.h"
 #include "common/arguments.h"
 #include "common/progctl.h"
 #include "common/reports.h"
@@ -26,16 +27,17 @@ constexpr ProgramUsage kUsage{"choose", "Designs a filter from its requirement."
 [[noreturn]] void designFromOptions(const ChooseRequest& request) {
   synthesis::Design design;
   try {
-    design = synthesis::designFilter(request.requirement);
+    design = designForSuite(request.requirement);
   } catch (const synthesis::DesignError& error) {
     finish(stderr, "choose: " + std::string(error.what()) + "\n", 2);
   }
+  platform::startFileWriter("choose");
   platform::PosixFileSystem files;
   const std::optional<std::string> requirementName = requirementFileName(files, request.output);
-  const platform::FileError error =
-      writeDesignFiles(files, design, request.printer, request.output);
-  if (error != platform::FileError::None) {
-    finish(stderr, "choose: " + request.output + ": " + std::string(fileReport(error)) + "\n", 1);
+  const DesignFilesAnswer answer = writeDesignFiles(files, design, request.printer, request.output);
+  if (answer.error != platform::FileError::None) {
+    finish(stderr, "choose: " + answer.failed + ": " + std::string(fileReport(answer.error)) + "\n",
+           1);
   }
   finish(stdout,
          "choose: order " + std::to_string(*design.achieved.order) + ", " +
@@ -55,12 +57,16 @@ constexpr ProgramUsage kUsage{"choose", "Designs a filter from its requirement."
   }
   std::optional<synthesis::Requirement> requirement;
   std::string requirementText, requirementNote;
-  if (files.readWholeFile(name + ".REQ", requirementText) == platform::FileError::None) {
+  const platform::FileError requirementError = files.readWholeFile(name + ".REQ", requirementText);
+  if (requirementError == platform::FileError::None) {
     try {
       requirement = synthesis::parseRequirement(requirementText);
     } catch (const synthesis::RequirementError& error) {
       requirementNote = "warning: " + name + ".REQ: " + error.what() + "\n";
     }
+  } else if (requirementError != platform::FileError::NotFound) {
+    requirementNote =
+        "warning: " + name + ".REQ: " + std::string(fileReport(requirementError)) + "\n";
   }
   const CheckReport report = checkFilterFile(name, contents, requirement);
   const int status = report.status == 0 && !requirementNote.empty() ? 1 : report.status;
@@ -88,7 +94,7 @@ int main(int argc, char** argv) {
     case ChooseMode::Dialogue:
       break;
   }
-  platform::PosixDevices posix("choose");
+  platform::PosixDevices posix("choose", platform::BreakTaken::AtOnce);
   startUp(posix.devices());
   runChooseDialogue();
 }

@@ -7,32 +7,24 @@
 
 namespace suite {
 
-namespace {
-
-platform::FileError writeSafely(platform::FileSystem& files, const std::string& name,
-                                const std::string& text) {
-  platform::FileError error = files.openResultsFile(name);
-  if (error == platform::FileError::None) error = files.writeResultsFile(text);
-  if (error == platform::FileError::None) return files.closeResultsFile();
-  files.discardUnfinishedFiles();
-  return error;
-}
-
-}  // namespace
-
 std::optional<std::string> requirementFileName(platform::FileSystem& files,
                                                const std::string& name) {
   if (files.isCharacterDevice(name)) return std::nullopt;
   return name + ".REQ";
 }
 
-platform::FileError writeDesignFiles(platform::FileSystem& files, const synthesis::Design& design,
-                                     bool printer, const std::string& name) {
-  const std::optional<std::string> requirementName = requirementFileName(files, name);
-  const platform::FileError error =
-      writeSafely(files, name, synthesis::filterFileText(design.filter, printer));
-  if (error != platform::FileError::None || !requirementName) return error;
-  return writeSafely(files, *requirementName, synthesis::requirementText(design.achieved));
+DesignFilesAnswer writeDesignFiles(platform::FileSystem& files, const synthesis::Design& design,
+                                   bool printer, const std::string& name) {
+  std::vector<platform::ResultsFileText> texts = {
+      {name, synthesis::filterFileText(design.filter, printer)}};
+  if (const auto requirementName = requirementFileName(files, name)) {
+    texts.push_back({*requirementName, synthesis::requirementText(design.achieved)});
+  }
+  std::vector<std::string> names;
+  for (const platform::ResultsFileText& text : texts) names.push_back(text.name);
+  const platform::ResultsFilesAnswer answer = files.writeResultsFiles(std::move(texts));
+  if (answer.error == platform::FileError::None) return {};
+  return {answer.error, names[answer.failed]};
 }
 
 std::vector<SectionLine> sectionLines(const synthesis::Filter& filter) {

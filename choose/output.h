@@ -15,11 +15,18 @@ namespace suite {
 std::optional<std::string> requirementFileName(platform::FileSystem& files,
                                                const std::string& name);
 
-// Writes the filter file `name` and its requirement file, each safely (a temporary file put in
-// place when complete). The first failure is returned; the filter file is then not written,
-// or written without its requirement file.
-platform::FileError writeDesignFiles(platform::FileSystem& files, const synthesis::Design& design,
-                                     bool printer, const std::string& name);
+// The first failure of writing the design's files, and the file it came at.
+struct DesignFilesAnswer {
+  platform::FileError error = platform::FileError::None;
+  std::string failed;
+};
+
+// Writes the filter file `name` and its requirement file together, each safely (a temporary
+// file put in place when complete), the two put in place only once both are complete and
+// with the ending signals held between the two: a failure before that leaves both as they
+// were.
+DesignFilesAnswer writeDesignFiles(platform::FileSystem& files, const synthesis::Design& design,
+                                   bool printer, const std::string& name);
 
 // f0 in Hz and Q of a section, in the number text of the screen.
 struct SectionLine {

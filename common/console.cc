@@ -210,7 +210,8 @@ void writePrompt(std::string_view prompt) {
 // One prompt's line editing, from the first key to Enter.
 class PromptEditor {
  public:
-  explicit PromptEditor(std::string_view prompt) : prompt_(prompt), live_(liveEditing()) {
+  PromptEditor(std::string_view prompt, AtInputEnd atEnd)
+      : prompt_(prompt), atEnd_(atEnd), live_(liveEditing()) {
     markTextStart();
     devices().keyboard.beginLineInput();
   }
@@ -230,6 +231,7 @@ class PromptEditor {
           break;
         case platform::KeyboardEvent::End:
           applyAll(decoder.finish());
+          if (atEnd_ == AtInputEnd::Break && !typed_) abandon();
           return finish();
         case platform::KeyboardEvent::Break:
           abandon();
@@ -250,6 +252,7 @@ class PromptEditor {
   // Applies the keys in order; true when one of them was Enter.
   bool applyAll(const std::vector<Key>& keys) {
     for (Key key : keys) {
+      typed_ = true;
       switch (editor_.apply(key)) {
         case EditResult::Enter:
           return true;
@@ -298,17 +301,19 @@ class PromptEditor {
   }
 
   std::string_view prompt_;
+  AtInputEnd atEnd_;
   bool live_;
   LineEditor editor_;
   std::size_t shownCursor_ = 0;
+  bool typed_ = false;  // a key of this line, even one edited away
 };
 
 }  // namespace
 
-std::string promptLine(std::string_view prompt) {
+std::string promptLine(std::string_view prompt, AtInputEnd atEnd) {
   for (;;) {
     writePrompt(prompt);
-    const std::optional<std::string> item = takeItem(PromptEditor(prompt).readLine());
+    const std::optional<std::string> item = takeItem(PromptEditor(prompt, atEnd).readLine());
     if (item) return *item;
     printItem(screen(), "?Redo from start", Then::LineEnd);
   }

@@ -82,9 +82,13 @@ void sendPrinterLines();
 // the next one; a printer fault is then reported like any other.
 void flushPrinterLine();
 
+// What a prompt does when the input ends before a key of its line is read: answers with an
+// empty line, or ends the program as a break does.
+enum class AtInputEnd { EmptyAnswer, Break };
+
 // Writes the prompt and "? ", reads one line with the line editor and returns one text item;
 // more than one item gives "?Redo from start" and the prompt again. A break ends the program.
-std::string promptLine(std::string_view prompt);
+std::string promptLine(std::string_view prompt, AtInputEnd atEnd = AtInputEnd::EmptyAnswer);
 
 // The exit status of a program ended by a break.
 inline constexpr int kBreakStatus = 130;

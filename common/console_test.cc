@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,35 @@ TEST_F(ConsoleTest, PromptTakesOneItemOrAsksAgain) {
     screenOut.text.clear();
     typeKeys(c.keys);
     EXPECT_EQ(promptLine("P"), c.item);
+    EXPECT_EQ(screenOut.text, c.transcript);
+  }
+}
+
+// A prompt that breaks at the end of input does so only when no key of its line came: a line
+// the input ends in is still its answer, and an Esc that erased it counts as typed.
+TEST_F(ConsoleTest, AtTheEndOfInputAPromptMayEndTheProgramAsABreak) {
+  const struct {
+    const char* name;
+    const char* keys;
+    std::optional<std::string> item;  // none: the program ends as a break
+    std::string transcript;
+  } cases[] = {
+      {"nothing typed", "", std::nullopt, "P? \n*Break*\n"},
+      {"a line the input ends in", "N", "N", "P? N\n"},
+      {"a line erased by Esc", "abc\x1b", "", "P? \n"},
+      {"a line asked again", "a,b\r", std::nullopt, "P? a,b\n?Redo from start\nP? \n*Break*\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screenOut.text.clear();
+    typeKeys(c.keys);
+    try {
+      EXPECT_EQ(promptLine("P", AtInputEnd::Break), c.item);
+      EXPECT_TRUE(c.item.has_value());
+    } catch (const platform::ProgramEnded& ended) {
+      EXPECT_FALSE(c.item.has_value());
+      EXPECT_EQ(ended.status, kBreakStatus);
+    }
     EXPECT_EQ(screenOut.text, c.transcript);
   }
 }

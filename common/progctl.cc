@@ -63,7 +63,7 @@ template <typename Exec>
   if (!d.screen.flush()) endWith(1);
   d.printer.close();
   d.keyboard.restoreTerminal();
-  if (exec(d.loader) == platform::ExecFailure::OutOfMemory) fatalError("Out of memory");
+  if (exec(d.loader) == platform::ExecFailure::OutOfMemory) fatalError(kOutOfMemory);
   printLineEnd(screen());
   printItem(screen(), "Error in EXE file", Then::LineEnd);
   endWith(1);
@@ -102,10 +102,10 @@ std::vector<std::string> linkSuitePrograms(const std::vector<std::string_view>& 
   return made;
 }
 
-void endProgram() {
+void endProgram(int status) {
   flushPrinterLine();
   printLineEnd(screen());
-  endWith(0);
+  endWith(status);
 }
 
 }  // namespace suite

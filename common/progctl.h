@@ -27,7 +27,7 @@ void startUp(const platform::Devices& devices);
 // suite's own chain finds it by its DOS name. Returns the names of the links made.
 std::vector<std::string> linkSuitePrograms(const std::vector<std::string_view>& names);
 
-// A line end on the screen, all files closed, back to the command line with status 0.
-[[noreturn]] void endProgram();
+// A line end on the screen, all files closed, back to the command line with `status`.
+[[noreturn]] void endProgram(int status = 0);
 
 }  // namespace suite

@@ -67,7 +67,7 @@ TEST_F(ProgramControl, AFatalErrorIsReportedWithItsAddressAndEndsWithStatusOne) 
 
 TEST_F(ProgramControl, TheNormalEndSendsTheOpenPrinterLine) {
   printItem(printer(), "open");
-  EXPECT_EQ(statusOf(endProgram), 0);
+  EXPECT_EQ(statusOf([] { endProgram(); }), 0);
   EXPECT_EQ(printerOut.text(), "open");
   EXPECT_GE(fakes.printer.flushes, 1);
   EXPECT_EQ(screenOut.text, "<CLS>\n");

@@ -13,6 +13,8 @@ std::string_view fileReport(platform::FileError error) {
     case platform::FileError::WriteProtect: return "Disk Write Protect";
     case platform::FileError::NotReady: return "Disk not Ready";
     case platform::FileError::MediaError: return "Disk Media Error";
+    case platform::FileError::NotAFile: return "Not a regular file";
+    case platform::FileError::TooLarge: return "File too large";
   }
   return "Disk Media Error";
 }

@@ -12,5 +12,7 @@ namespace suite {
 std::string_view fileReport(platform::FileError error);
 // "Device Timeout", "Device Fault", "Out of Paper"; "" for a ready printer.
 std::string_view printerReport(platform::PrinterStatus status);
+// A program that cannot get the memory it needs.
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
 
 }  // namespace suite

@@ -150,6 +150,7 @@ class FakeFileSystem : public FileSystem {
   // A link is kept in `links` and, so that it is found like a file, in `files` empty.
   FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
   bool isCharacterDevice(const std::string& name) override { return devices.count(name) > 0; }
+  bool sameFile(const std::string& a, const std::string& b) override { return a == b; }
 
   std::map<std::string, std::string> files;
   std::map<std::string, std::string> links;
@@ -180,8 +181,10 @@ class FakeLoader : public Loader {
   // Records the path as `attempted` and throws it like replaceProcess.
   ExecFailure replaceProcessAt(const std::string& path, const std::string& name) override;
   std::optional<std::string> installedProgram(std::string_view name) override;
+  std::optional<std::string> startedBy() override { return handedOverBy; }
 
   std::map<std::string, std::string> installed;  // name -> path of the programs beside this one
+  std::optional<std::string> handedOverBy;
   std::optional<ExecFailure> failWith;
   std::string attempted;
 

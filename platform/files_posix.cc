@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -90,9 +91,26 @@ FileError readFailureOf(int osError) {
 
 }  // namespace
 
-FileError readWholeFile(const std::string& name, std::string& contents) {
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+// Opened without waiting for a FIFO's writer, and refused unless it is a regular file.
+FileError openInput(const std::string& name, int& fd) {
+  fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return readFailureOf(errno);
+  struct stat info;
+  FileError error = FileError::None;
+  if (fstat(fd, &info) != 0) {
+    error = readFailureOf(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    error = FileError::NotAFile;
+  } else if (static_cast<std::size_t>(info.st_size) > kLargestInput) {
+    error = FileError::TooLarge;
+  }
+  if (error != FileError::None) close(fd);
+  return error;
+}
+
+FileError readWholeFile(const std::string& name, std::string& contents) {
+  int fd = -1;
+  if (const FileError error = openInput(name, fd); error != FileError::None) return error;
   contents.clear();
   char buffer[65536];
   for (;;) {
@@ -105,6 +123,11 @@ FileError readWholeFile(const std::string& name, std::string& contents) {
       return readFailureOf(error);
     }
     contents.append(buffer, static_cast<std::size_t>(n));
+    // A file that grows while it is read.
+    if (contents.size() > kLargestInput) {
+      close(fd);
+      return FileError::TooLarge;
+    }
   }
   close(fd);
   return FileError::None;
@@ -175,6 +198,17 @@ std::string baseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the link `path`, whose own status is `link`, may be followed as the system follows
+// links for this user: not one in a sticky folder that others can write, unless the user or
+// the folder's owner owns it. Such a link may be another user's way to make this one replace
+// a file of theirs.
+bool mayFollow(const std::string& path, const struct stat& link) {
+  struct stat folder;
+  if (stat(directoryOf(path).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return !shared || link.st_uid == geteuid() || link.st_uid == folder.st_uid;
+}
+
 // Follows symbolic links to the file that `path` names; `info` is that file's, unless it does
 // not exist (then `exists` is false and the path is where it will be created).
 FileError resolveTarget(std::string& path, struct stat& info, bool& exists) {
@@ -187,6 +221,7 @@ FileError resolveTarget(std::string& path, struct stat& info, bool& exists) {
       exists = true;
       return FileError::None;
     }
+    if (!mayFollow(path, info)) return FileError::WriteProtect;
     std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1);
     const ssize_t length = readlink(path.c_str(), link.data(), link.size());
     if (length < 0) return fileErrorOf(errno);
@@ -346,11 +381,15 @@ bool sameFolder(int a, int b) {
 // A file begun: opened on the caller's thread, where the signal path may look, then written
 // and flushed on a thread of its own while the caller goes on, so that the disk takes the
 // flushes of all the files together.
+// The files are written one after the other, in the order begun, so that a disk that fills
+// up fails the same file at every run; each is then flushed while the next is written.
 struct BegunFile {
   ResultsFileText text;
   ResultsFile file;
   FileError writeError = FileError::None;  // writing, or closing a device
   int durableError = 0;                    // making the temporary file durable: an error number
+  std::promise<void> written;
+  std::shared_future<void> previousWritten;  // none for the first file of a batch
   std::thread writer;
 };
 
@@ -364,7 +403,9 @@ Batch batch;
 
 void writeBegun(BegunFile& begun) {
   ResultsFile& file = begun.file;
+  if (begun.previousWritten.valid()) begun.previousWritten.wait();
   begun.writeError = writeFile(file, begun.text.bytes);
+  begun.written.set_value();
   if (begun.writeError != FileError::None) return;
   if (file.direct) {
     begun.writeError = closeDevice(file);
@@ -418,6 +459,19 @@ void syncFolders() {
   }
 }
 
+// The files belong together: an ending signal waits until all of them are in place.
+std::optional<ResultsFilesAnswer> placeBatch() {
+  SignalsHeld held;
+  for (std::size_t k = 0; k < batch.files.size(); ++k) {
+    ResultsFile& file = batch.files[k]->file;
+    if (file.fd < 0) continue;
+    if (const FileError error = putInPlace(file); error != FileError::None) {
+      return ResultsFilesAnswer{error, k};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void nameTemporaryFiles(std::string_view program) {
@@ -459,6 +513,7 @@ void beginResultsFiles(std::vector<ResultsFileText> texts) {
       continue;
     }
     begun.file.slot = index;
+    if (index > 0) begun.previousWritten = batch.files[index - 1]->written.get_future().share();
     if (const FileError error = openFile(begun.file, begun.text.name); error != FileError::None) {
       batch.openFailure = {error, index};
       continue;
@@ -474,13 +529,7 @@ void beginResultsFiles(std::vector<ResultsFileText> texts) {
 ResultsFilesAnswer finishResultsFiles() {
   waitForWriters();
   if (const auto failure = failureBeforePlacing()) return endBatch(*failure);
-  for (std::size_t k = 0; k < batch.files.size(); ++k) {
-    ResultsFile& file = batch.files[k]->file;
-    if (file.fd < 0) continue;
-    if (const FileError error = putInPlace(file); error != FileError::None) {
-      return endBatch({error, k});
-    }
-  }
+  if (const auto failure = placeBatch()) return endBatch(*failure);
   syncFolders();
   return endBatch({});
 }

@@ -87,7 +87,24 @@ TEST_F(FindFile, WholeFileReading) {
   write("TFILE", bytes);
   EXPECT_EQ(readWholeFile("TFILE", contents), FileError::None);
   EXPECT_EQ(contents, bytes);
-  EXPECT_EQ(readWholeFile(".", contents), FileError::MediaError);
+}
+
+// A folder, a FIFO (never waited for) and a device are refused; a file of any length up to
+// the limit is read, one past it refused.
+TEST_F(FindFile, InputsThatAreNotFilesOrTooLargeAreRefused) {
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  write("largest", std::string(kLargestInput, '1'));
+  write("larger", std::string(kLargestInput + 1, '1'));
+  const struct {
+    const char* name;
+    FileError error;
+  } cases[] = {{".", FileError::NotAFile},         {"pipe", FileError::NotAFile},
+               {"/dev/zero", FileError::NotAFile}, {"/dev/null", FileError::NotAFile},
+               {"largest", FileError::None},       {"larger", FileError::TooLarge}};
+  for (const auto& c : cases) {
+    std::string contents;
+    EXPECT_EQ(readWholeFile(c.name, contents), c.error) << c.name;
+  }
 }
 
 using ResultsFileTarget = ScratchFolder;
@@ -151,6 +168,32 @@ TEST_F(ResultsFileTarget, SymbolicLinksAreFollowedToTheFileTheyName) {
   EXPECT_EQ(read("sub/target"), "one");
   EXPECT_EQ(read("sub/absent"), "two");
   EXPECT_EQ(listing("sub"), "absent relative target");
+}
+
+// In a sticky folder that all may write (as /tmp), a link is followed only when its owner is
+// the user or the folder's owner: another user's link replaces itself, not their file.
+TEST_F(ResultsFileTarget, LinksOfOthersInASharedFolderAreNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give links and folders other owners";
+  constexpr uid_t kFolderOwner = 4321, kStranger = 1234;
+  fs::create_directory("shared");
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  ASSERT_EQ(chown("shared", kFolderOwner, kFolderOwner), 0);
+  const struct {
+    uid_t linkOwner;
+    FileError error;
+  } cases[] = {{kStranger, FileError::WriteProtect},
+               {kFolderOwner, FileError::None},
+               {geteuid(), FileError::None}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.linkOwner);
+    write("precious.txt", "old");
+    fs::create_symlink("../precious.txt", "shared/qr.csv");
+    ASSERT_EQ(lchown("shared/qr.csv", c.linkOwner, c.linkOwner), 0);
+    EXPECT_EQ(save("shared/qr.csv", "new"), c.error);
+    EXPECT_EQ(read("precious.txt"), c.error == FileError::None ? "new" : "old");
+    EXPECT_EQ(listing("shared"), "qr.csv");
+    fs::remove("shared/qr.csv");
+  }
 }
 
 // What `step` answers to a user that is not root (root may read and write anyway): run in a

@@ -20,6 +20,9 @@ void resumeKeyboardMode();
 
 // Signals: the handlers of the process, installed at start and again after a failed exec.
 void installSignalHandlers();
+// Before the handlers are installed: the break ends the program at any moment, not only at a
+// prompt, as the ending signals do.
+void takeBreakAtOnce();
 // Every signal but the break back to its default action, with an empty mask (before exec).
 void defaultSignals();
 // The mask to wait for a key with: the break, blocked at all other times, gets through only

@@ -82,24 +82,38 @@ class PosixFileSystem : public FileSystem {
   void discardUnfinishedFiles() override;
   FileError createSymbolicLink(const std::string& target, const std::string& linkName) override;
   bool isCharacterDevice(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
 };
 
 class PosixLoader : public Loader {
  public:
+  // `program` is the name the hand-over gives the next program as kStartedBy.
+  explicit PosixLoader(std::string_view program) : program_(program) {}
   ExecFailure replaceProcess(const std::string& fileName) override;
   ExecFailure replaceProcessAt(const std::string& path, const std::string& name) override;
   std::optional<std::string> installedProgram(std::string_view name) override;
+  std::optional<std::string> startedBy() override;
 
  protected:
   void endProcess(int status) override;
+
+ private:
+  std::string program_;
 };
+
+// The start of a program that writes its files without a dialogue or the console: its
+// temporary files named, the break and the ending signals answered (the temporary files
+// removed, every target as it was).
+void startFileWriter(std::string_view program);
 
 // The real devices, created once by a program's entry. Creating them is the start of the
 // process: any closed descriptor 0 to 2 opened on /dev/null, the signal handlers, standard
 // input in raw mode when it is a terminal. `program` names the temporary files it writes.
+enum class BreakTaken { AtPrompts, AtOnce };
+
 class PosixDevices {
  public:
-  explicit PosixDevices(std::string_view program);
+  explicit PosixDevices(std::string_view program, BreakTaken breakTaken = BreakTaken::AtPrompts);
   PosixDevices(const PosixDevices&) = delete;
   PosixDevices& operator=(const PosixDevices&) = delete;
 
@@ -107,7 +121,7 @@ class PosixDevices {
 
  private:
   struct ProcessStart {
-    explicit ProcessStart(std::string_view program);
+    ProcessStart(std::string_view program, BreakTaken breakTaken);
   };
 
   ProcessStart start_;  // first, before any device looks at its descriptor

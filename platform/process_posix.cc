@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/posix.h"
 
@@ -27,14 +28,22 @@ void openClosedStandardDescriptors() {
 
 }  // namespace
 
-PosixDevices::ProcessStart::ProcessStart(std::string_view program) {
+void startFileWriter(std::string_view program) {
+  nameTemporaryFiles(program);
+  takeBreakAtOnce();
+  installSignalHandlers();
+}
+
+PosixDevices::ProcessStart::ProcessStart(std::string_view program, BreakTaken breakTaken) {
   openClosedStandardDescriptors();
   nameTemporaryFiles(program);
+  if (breakTaken == BreakTaken::AtOnce) takeBreakAtOnce();
   installSignalHandlers();
   setKeyboardMode();
 }
 
-PosixDevices::PosixDevices(std::string_view program) : start_(program) {}
+PosixDevices::PosixDevices(std::string_view program, BreakTaken breakTaken)
+    : start_(program, breakTaken), loader_(program) {}
 
 ExecFailure PosixLoader::replaceProcess(const std::string& fileName) {
   return replaceProcessAt("./" + fileName, fileName);
@@ -43,11 +52,18 @@ ExecFailure PosixLoader::replaceProcess(const std::string& fileName) {
 ExecFailure PosixLoader::replaceProcessAt(const std::string& path, const std::string& name) {
   defaultSignals();
   char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
+  setenv(kStartedBy, program_.c_str(), 1);
   execv(path.c_str(), argv);
   const int error = errno;
   installSignalHandlers();
   return error == E2BIG || error == ENOMEM ? ExecFailure::OutOfMemory
                                            : ExecFailure::NotExecutable;
+}
+
+std::optional<std::string> PosixLoader::startedBy() {
+  const char* name = std::getenv(kStartedBy);
+  if (!name) return std::nullopt;
+  return name;
 }
 
 void PosixLoader::endProcess(int status) { _exit(status); }

@@ -1,10 +1,11 @@
 // The suite's programs on disk on POSIX: this executable's folder (/proc/self/exe), executable
-// files, character devices, symbolic links.
+// files, character devices, symbolic links, one file under two names.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 
 #include "platform/posix.h"
 #include "platform/posix_devices.h"
@@ -44,6 +45,14 @@ FileError PosixFileSystem::createSymbolicLink(const std::string& target,
 bool PosixFileSystem::isCharacterDevice(const std::string& name) {
   struct stat info;
   return stat(name.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+bool PosixFileSystem::sameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0) {
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  }
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@ volatile sig_atomic_t breakFlag = 0;
 volatile sig_atomic_t resumedFlag = 0;
 volatile sig_atomic_t lineInputOpen = 0;
 sigset_t waitMask;
+bool breakEndsAtOnce = false;
 
 void handle(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -56,15 +57,34 @@ void onContinue(int) {
 }
 
 // On the main thread alone: it holds the ending signals off while a results file comes into
-// being or goes into place, and a thread of the program's work would not wait for that.
-void onEnd(int signal) {
-  if (gettid() != getpid()) {
-    tgkill(getpid(), getpid(), signal);
-    return;
-  }
+// being or goes into place, and a thread of the program's work would not wait for that. A
+// signal that reaches another thread is sent on to it.
+bool onMainThread(int signal) {
+  if (gettid() == getpid()) return true;
+  tgkill(getpid(), getpid(), signal);
+  return false;
+}
+
+// Before an end by a signal: the terminal as it was found, no temporary file left.
+void leaveNothingBehind() {
   restoreTerminal();
   discardUnfinishedFiles();
+}
+
+void onEnd(int signal) {
+  if (!onMainThread(signal)) return;
+  leaveNothingBehind();
   raiseDefault(signal);
+}
+
+// The break of a program that takes it at any moment: the same end as at a prompt, the
+// shell's status of a program ended by it.
+void onBreakAtOnce(int signal) {
+  if (!onMainThread(signal)) return;
+  leaveNothingBehind();
+  static constexpr char kBreak[] = "\n*Break*\n";
+  (void)!write(STDOUT_FILENO, kBreak, sizeof kBreak - 1);
+  _exit(128 + SIGINT);
 }
 
 const sigset_t& breakOnly() {
@@ -85,18 +105,25 @@ bool take(volatile sig_atomic_t& flag) {
 
 }  // namespace
 
+void takeBreakAtOnce() { breakEndsAtOnce = true; }
+
 void installSignalHandlers() {
   ::signal(SIGPIPE, SIG_IGN);  // a closed pipe or printer shows as a failed write
-  handle(SIGINT, onBreak);
   handle(SIGTSTP, onStop);
   handle(SIGCONT, onContinue);
   for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) handle(signal, onEnd);
-  // The break is taken only while a key is awaited: blocked elsewhere, it stays pending, and
-  // ppoll lets it in without a gap between testing the flag and waiting.
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
-  sigprocmask(SIG_BLOCK, &set, &waitMask);
+  if (breakEndsAtOnce) {
+    handle(SIGINT, onBreakAtOnce);
+    sigprocmask(SIG_UNBLOCK, &set, &waitMask);
+  } else {
+    // The break is taken only while a key is awaited: blocked elsewhere, it stays pending, and
+    // ppoll lets it in without a gap between testing the flag and waiting.
+    handle(SIGINT, onBreak);
+    sigprocmask(SIG_BLOCK, &set, &waitMask);
+  }
   sigdelset(&waitMask, SIGINT);
 }
 
@@ -104,6 +131,7 @@ void defaultSignals() {
   // A break still pending from computing is dropped. The break itself stays caught, and the
   // exec sets it to its default action: a Ctrl-C during the hand-over is taken here and goes
   // unanswered, or reaches the next program, and never ends this one on the way.
+  handle(SIGINT, onBreak);
   const timespec now{0, 0};
   while (sigtimedwait(&breakOnly(), nullptr, &now) == SIGINT) {
   }

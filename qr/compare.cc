@@ -32,7 +32,8 @@ std::string printed(const char* pattern, double value) {
 }  // namespace
 
 FamilySummary summaryOf(const Evaluation& e, analysis::MonteCarloResult yield) {
-  FamilySummary s{e.settings.family, 0, 0, e.deviationDb, 0, e.meetsMask, std::move(yield)};
+  FamilySummary s{e.settings.family, 0, 0, e.deviationDb, e.boardGbwNeeded, e.meetsMask,
+                  std::move(yield)};
   for (const SectionReport& section : e.sections) {
     const auto& parts = netlistOf(section).parts;
     for (size_t p = 0; p < parts.size(); ++p) {
@@ -40,8 +41,6 @@ FamilySummary summaryOf(const Evaluation& e, analysis::MonteCarloResult yield) {
       if (!analysis::isOpen(v) && !analysis::isShort(parts[p].kind, v)) ++s.parts;
     }
     s.opAmps += static_cast<int>(section.amplifiers.size());
-    for (const AmplifierReport& a : section.amplifiers)
-      s.gbwNeeded = std::max(s.gbwNeeded, a.gbwNeeded);
   }
   return s;
 }
@@ -53,7 +52,7 @@ std::vector<std::string> comparisonLines(const std::vector<FamilySummary>& famil
     parts.push_back(std::to_string(f.parts));
     opAmps.push_back(std::to_string(f.opAmps));
     deviation.push_back(printed("%+.3f dB", f.deviationDb));
-    gbw.push_back(analysis::isOpen(f.gbwNeeded) ? "above 1 THz" : engineering(f.gbwNeeded) + "Hz");
+    gbw.push_back(gainBandwidthText(f.gbwNeeded));
     mask.push_back(f.meetsMask ? "PASS" : "FAIL");
     yield.push_back(printed("%.2f %%", f.yield.yield * 100));
     interval.push_back(printed("%.2f", f.yield.confidence.low * 100) +
@@ -64,7 +63,7 @@ std::vector<std::string> comparisonLines(const std::vector<FamilySummary>& famil
                                     row("parts", parts),
                                     row("op-amps", opAmps),
                                     row("passband as built", deviation),
-                                    row("GBW needed, the most", gbw),
+                                    row("GBW for the board", gbw),
                                     row("mask as built", mask),
                                     row("yield", yield),
                                     row("95 % interval", interval)};

@@ -14,7 +14,7 @@ struct FamilySummary {
   int parts = 0;  // the parts a board holds: no opens, no shorts
   int opAmps = 0;
   double deviationDb = 0;  // built against ideal over the passband, the worst
-  double gbwNeeded = 0;    // the most any of its op-amps needs, Hz (kOpen: above 1 THz)
+  double gbwNeeded = 0;    // the board's, every op-amp the same, Hz (kOpen: above 1 THz)
   bool meetsMask = false;
   analysis::MonteCarloResult yield;
 };

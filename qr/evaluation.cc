@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "analysis/parallel.h"
+#include "qr/judgedgrid.h"
 
 namespace qr {
 
@@ -27,8 +28,10 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 // kPassbandDepth below its peak.
 constexpr double kDefaultToleranceDb = 1;
 constexpr double kPassbandDepthDb = 3;
-// Round-off allowed when the requirement's own limits are checked.
-constexpr double kMaskSlackDb = 1e-3;
+// Round-off allowed when the requirement's own limits are checked, and no more.
+constexpr double kMaskSlackDb = 1e-9;
+// A board whose op-amps must be faster is warned of.
+constexpr double kMostBoardGbw = 10e6;
 // The most points the searches measure the cascade at, per band.
 constexpr size_t kSearchPoints = 64;
 
@@ -176,22 +179,6 @@ void addPartWarnings(const circuits::Section& section, int number,
   }
 }
 
-// Where `value` is largest between two frequencies, by golden-section search in log f; the
-// value has one peak there.
-double findMaximum(const std::function<double(double)>& value, double lowHz, double highHz) {
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  double a = std::log(lowHz), b = std::log(highHz);
-  for (int i = 0; i < 60 && b - a > 1e-12; ++i) {
-    const double c = b - ratio * (b - a), d = a + ratio * (b - a);
-    if (value(std::exp(c)) > value(std::exp(d))) {
-      b = d;
-    } else {
-      a = c;
-    }
-  }
-  return std::exp((a + b) / 2);
-}
-
 // The minimum of the stage's magnitude near `hertz`, by golden-section search in log f.
 Notch findNotch(const Stage& stage, const std::vector<OpAmpModel>& models, double hertz) {
   const analysis::AcCircuit circuit(*stage.netlist, stage.values, models);
@@ -233,6 +220,20 @@ std::string engineering(double value) {
   return "0";
 }
 
+std::string unstablePolesText(const std::vector<Complex>& poles) {
+  std::string text;
+  for (const Complex& p : poles) {
+    if (p.real() < 0 || p.imag() < 0) continue;
+    text += text.empty() ? "" : ", ";
+    text += format(p.imag() > 0 ? "%+.6g +-j%.6g" : "%+.6g", p.real(), p.imag());
+  }
+  return text + " rad/s";
+}
+
+std::string gainBandwidthText(double hertz) {
+  return analysis::isOpen(hertz) ? "above 1 THz" : engineering(hertz) + "Hz";
+}
+
 MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
   std::vector<double> levels;
   levels.reserve(built.size());
@@ -240,25 +241,27 @@ MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
   return checkLevels(e, levels);
 }
 
-MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
+MaskCheck checkLevels(const Evaluation& e, std::span<const double> levels) {
   // On squared magnitudes and their ratios, with one logarithm for each figure: the Monte
   // Carlo runs check thousands of responses.
+  const JudgedPoints& j = e.judged;
   MaskCheck c;
   double peak = 0;
   for (double level : levels) peak = std::max(peak, level);
   double highest = 0, lowest = 0, weakest = 0, strongest = 0;
   size_t highAt = 0, lowAt = 0, weakAt = 0, strongAt = 0;
-  bool inPassband = false, inStopband = false;
+  bool inPassband = false, inStopband = false, finite = true;
   for (size_t i = 0; i < levels.size(); ++i) {
     const double level = levels[i];
-    if (e.passband[i]) {
-      const double ratio = level / std::norm(e.ideal[i]);
+    finite = finite && std::isfinite(level);
+    if (j.passband[i]) {
+      const double ratio = level / std::norm(j.ideal[i]);
       if (!inPassband || ratio > highest) std::tie(highest, highAt) = std::pair(ratio, i);
       if (!inPassband || ratio < lowest) std::tie(lowest, lowAt) = std::pair(ratio, i);
       if (!inPassband || level < weakest) std::tie(weakest, weakAt) = std::pair(level, i);
       inPassband = true;
     }
-    if (e.stopband[i]) {
+    if (j.stopband[i]) {
       if (!inStopband || level > strongest) std::tie(strongest, strongAt) = std::pair(level, i);
       inStopband = true;
     }
@@ -271,56 +274,53 @@ MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
     const double d = belowWorse ? below : above;
     if (d != 0) {
       c.deviationDb = d;
-      c.deviationHz = e.hertz[belowWorse ? lowAt : highAt];
+      c.deviationHz = j.hertz[belowWorse ? lowAt : highAt];
     }
     if (weakest < peak) {
       c.worstDropDb = decibels(peak / weakest);
-      c.dropHz = e.hertz[weakAt];
+      c.dropHz = j.hertz[weakAt];
     }
   }
   if (inStopband) {
     c.leastAttenuationDb = decibels(peak / strongest);
-    c.attenuationHz = e.hertz[strongAt];
+    c.attenuationHz = j.hertz[strongAt];
   }
   if (!e.requirement) {
     c.marginDb = kDefaultToleranceDb - std::abs(c.deviationDb);
-    return c;
+  } else {
+    const synthesis::Requirement& r = *e.requirement;
+    c.marginDb = r.ripple.value_or(0) + kMaskSlackDb - c.worstDropDb;
+    if (c.leastAttenuationDb && r.attenuation) {
+      c.marginDb = std::min(c.marginDb, *c.leastAttenuationDb - (*r.attenuation - kMaskSlackDb));
+    }
   }
-  const synthesis::Requirement& r = *e.requirement;
-  c.marginDb = r.ripple.value_or(0) + kMaskSlackDb - c.worstDropDb;
-  if (c.leastAttenuationDb && r.attenuation) {
-    c.marginDb = std::min(c.marginDb, *c.leastAttenuationDb - (*r.attenuation - kMaskSlackDb));
-  }
+  // A level that is not a number lies outside every mask: no comparison would say so.
+  if (!finite) c.marginDb = -std::numeric_limits<double>::infinity();
   return c;
 }
 
 analysis::LevelBounds levelBounds(const Evaluation& e) {
   // checkLevels' verdict with its limits turned into ratios of levels once.
   const auto ratio = [](double decibels) { return std::pow(10.0, decibels / 10); };
+  const JudgedPoints& j = e.judged;
   analysis::LevelBounds b;
-  b.lowest.assign(e.hertz.size(), 0);
-  b.highest.assign(e.hertz.size(), std::numeric_limits<double>::infinity());
+  b.lowest.assign(j.hertz.size(), 0);
+  b.highest.assign(j.hertz.size(), std::numeric_limits<double>::infinity());
   if (!e.requirement) {
-    for (size_t i = 0; i < e.hertz.size(); ++i) {
-      if (!e.passband[i]) continue;
-      b.lowest[i] = std::norm(e.ideal[i]) * ratio(-kDefaultToleranceDb);
-      b.highest[i] = std::norm(e.ideal[i]) * ratio(kDefaultToleranceDb);
+    for (size_t i = 0; i < j.hertz.size(); ++i) {
+      if (!j.passband[i]) continue;
+      b.lowest[i] = std::norm(j.ideal[i]) * ratio(-kDefaultToleranceDb);
+      b.highest[i] = std::norm(j.ideal[i]) * ratio(kDefaultToleranceDb);
     }
     return b;
   }
   const synthesis::Requirement& r = *e.requirement;
   b.ofPeak = true;
-  for (size_t i = 0; i < e.hertz.size(); ++i) {
-    if (e.passband[i]) b.lowest[i] = ratio(-(r.ripple.value_or(0) + kMaskSlackDb));
-    if (e.stopband[i] && r.attenuation) b.highest[i] = ratio(-(*r.attenuation - kMaskSlackDb));
+  for (size_t i = 0; i < j.hertz.size(); ++i) {
+    if (j.passband[i]) b.lowest[i] = ratio(-(r.ripple.value_or(0) + kMaskSlackDb));
+    if (j.stopband[i] && r.attenuation) b.highest[i] = ratio(-(*r.attenuation - kMaskSlackDb));
   }
   return b;
-}
-
-std::vector<bool> judgedFrequencies(const Evaluation& e) {
-  // A requirement's limits lie below the response's peak, wherever that is.
-  if (e.requirement) return std::vector<bool>(e.hertz.size(), true);
-  return e.passband;
 }
 
 std::vector<OpAmpModel> opAmpModels(const Settings& settings) {
@@ -366,14 +366,82 @@ void setFrequencies(Evaluation& e, const Cascade& c) {
   }
 }
 
-void markBands(Evaluation& e) {
-  e.passband.assign(e.hertz.size(), false);
-  e.stopband.assign(e.hertz.size(), false);
-  if (e.requirement) return requirementBands(*e.requirement, e.hertz, e.passband, e.stopband);
-  const double peak = peakDecibels(e.ideal);
-  for (size_t i = 0; i < e.hertz.size(); ++i) {
-    e.passband[i] = analysis::decibels(e.ideal[i]) >= peak - kPassbandDepthDb;
+// The mask's bands at each frequency: the requirement's, else where the ideal lies within
+// kPassbandDepthDb of its peak.
+void markBands(const std::optional<synthesis::Requirement>& requirement,
+               const std::vector<double>& hertz, const std::vector<Complex>& ideal,
+               std::vector<bool>& passband, std::vector<bool>& stopband) {
+  passband.assign(hertz.size(), false);
+  stopband.assign(hertz.size(), false);
+  if (requirement) return requirementBands(*requirement, hertz, passband, stopband);
+  const double peak = peakDecibels(ideal);
+  for (size_t i = 0; i < hertz.size(); ++i) {
+    passband[i] = analysis::decibels(ideal[i]) >= peak - kPassbandDepthDb;
   }
+}
+
+// The cascade's pole and zero pairs, with their Q, and each built section's own peak, which the
+// standard values move from its pole: where the judged points crowd.
+std::vector<Resonance> resonances(const Cascade& c,
+                                  const std::vector<analysis::PartValues>& built) {
+  constexpr double onAxis = std::numeric_limits<double>::infinity();
+  const auto q = [&](const circuits::Coefficients& p) {
+    if (p[2] == 0) return 0.5;
+    return p[1] == 0 ? onAxis : std::sqrt(p[0] * p[2]) / std::abs(p[1]);
+  };
+  std::vector<Resonance> result;
+  for (size_t k = 0; k < c.sections.size(); ++k) {
+    const circuits::Section& s = c.sections[k];
+    const double f0 = circuits::poleFrequency(s) / kTwoPi;
+    result.push_back({f0, q(s.denominator)});
+    const analysis::StageResponse stage({c.designed[k].netlist, built[k]}, c.models);
+    const double peak = analysis::largestBetween(
+        [&](double f) { return std::norm(stage.gain(kTwoPi * f)); }, f0 / 4, f0 * 4);
+    result.push_back({peak, q(s.denominator)});
+    const auto& n = s.numerator;
+    if (n[2] != 0 && n[0] / n[2] > 0) {
+      result.push_back({std::sqrt(n[0] / n[2]) * s.freqScale / kTwoPi, q(n)});
+    }
+  }
+  return result;
+}
+
+// The judged frequencies (judgedgrid.h), and the ideal and built responses and the bands there.
+void setJudged(Evaluation& e, const Cascade& c, const std::vector<analysis::PartValues>& built) {
+  const double low = e.hertz.front(), high = e.hertz.back();
+  std::vector<BandPiece> pieces;
+  if (e.requirement) {
+    pieces = requirementPieces(*e.requirement, low, high);
+  } else {
+    const double peak = peakDecibels(e.ideal);
+    pieces = flaggedPieces(e.hertz, e.passband, [&](double f) {
+      Complex ideal = 1;
+      for (const auto& s : c.sections) ideal *= circuits::idealGain(s, kTwoPi * f);
+      return analysis::decibels(ideal) >= peak - kPassbandDepthDb;
+    });
+  }
+  JudgedPoints& j = e.judged;
+  j.hertz = judgedHertz(e.requirement, pieces, resonances(c, built), low, high);
+  const size_t count = c.sections.size();
+  std::vector<std::vector<Complex>> idealStages(count), builtStages(count);
+  analysis::forEachIndex(count, [&](size_t s) {
+    idealStages[s] = idealOf(c.sections[s], j.hertz);
+    builtStages[s] = analysis::stageGains({c.designed[s].netlist, built[s]}, c.models, j.hertz);
+  });
+  j.ideal = product(idealStages, count);
+  j.built = product(builtStages, count);
+  markBands(e.requirement, j.hertz, j.ideal, j.passband, j.stopband);
+}
+
+// The judged passband as runs of neighbouring points, each band's frequencies ascending.
+std::vector<std::vector<double>> judgedPassbands(const JudgedPoints& j) {
+  std::vector<std::vector<double>> bands;
+  for (size_t i = 0; i < j.hertz.size(); ++i) {
+    if (!j.passband[i]) continue;
+    if (i == 0 || !j.passband[i - 1]) bands.emplace_back();
+    bands.back().push_back(j.hertz[i]);
+  }
+  return bands;
 }
 
 std::vector<analysis::PartValues> standardValues(Evaluation& e, const Cascade& c) {
@@ -416,9 +484,9 @@ std::vector<analysis::PartValues> standardValues(Evaluation& e, const Cascade& c
 }
 
 std::vector<PartReport> rankedParts(const circuits::Section& section, const Stage& stage,
-                                    const std::vector<double>& hertz) {
+                                    const std::vector<std::vector<double>>& bands) {
   const auto& parts = stage.netlist->parts;
-  const auto sensitivities = analysis::sensitivities(stage, hertz);
+  const auto sensitivities = analysis::sensitivities(stage, bands);
   std::vector<PartReport> reports;
   for (size_t p = 0; p < parts.size(); ++p) {
     const double built = stage.values[p];
@@ -472,7 +540,7 @@ void findPeakAfter(SectionReport& report, const Evaluation& e, const Cascade& c,
     return gain;
   };
   report.peakHz =
-      findMaximum([&](double f) { return std::norm(cascadeAt(f)); }, e.hertz[at == 0 ? 0 : at - 1],
+      analysis::largestBetween([&](double f) { return std::norm(cascadeAt(f)); }, e.hertz[at == 0 ? 0 : at - 1],
                   e.hertz[std::min(at + 1, e.hertz.size() - 1)]);
   report.peakDb = analysis::decibels(cascadeAt(report.peakHz));
   if (report.peakDb < analysis::decibels(after[at])) {
@@ -486,7 +554,7 @@ void findPeakAfter(SectionReport& report, const Evaluation& e, const Cascade& c,
 // others: each depends on its section and the cascade ahead alone.
 void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis::PartValues>& built,
                     const std::vector<std::vector<Complex>>& builtStages) {
-  const std::vector<double> passHertz = pick(e.hertz, spread(e.passband, kSearchPoints));
+  const std::vector<std::vector<double>> passbands = judgedPassbands(e.judged);
   const std::vector<double> gbwHertz = pick(e.hertz, spread(e.passband, e.hertz.size()));
   const size_t count = c.sections.size();
   struct AmplifierAt {
@@ -512,7 +580,7 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     const Stage stage{c.designed[s].netlist, built[s]};
     SectionReport& report = e.sections[s];
     if ((item - amplifiers.size()) % 2 == 0) {
-      report.parts = rankedParts(section, stage, passHertz);
+      report.parts = rankedParts(section, stage, passbands);
       return;
     }
     report.amplifiers = amplifierReports(e, c, stage, product(builtStages, s));
@@ -527,15 +595,82 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     e.sections[amplifiers[a].section].amplifiers[amplifiers[a].amplifier].gbwNeeded =
         gbwNeeded[a];
   }
+  std::vector<Stage> stages;
+  for (size_t s = 0; s < count; ++s) stages.push_back({c.designed[s].netlist, built[s]});
+  // Mostly above the most any one op-amp needs alone, and seldom below half of it.
+  const double most = gbwNeeded.empty() ? 0 : *std::max_element(gbwNeeded.begin(), gbwNeeded.end());
+  e.boardGbwNeeded = analysis::boardGainBandwidth(stages, e.settings.a0, e.settings.gbwError,
+                                                  gbwHertz, analysis::isOpen(most) ? 1 : most / 2);
+  const std::string board = gainBandwidthText(e.boardGbwNeeded);
+  if (e.settings.gbw && *e.settings.gbw < e.boardGbwNeeded) {
+    e.warnings.push_back("the op-amps' GBW of " + gainBandwidthText(*e.settings.gbw) +
+                         " lies below the " + board + " the board needs for " +
+                         format("%g dB", e.settings.gbwError));
+  }
+  if (e.boardGbwNeeded > kMostBoardGbw) {
+    e.warnings.push_back("the board needs op-amps of GBW " + board + ", more than 10 MHz");
+  }
   for (size_t s = 0; s < count; ++s) {
     if (notches[s]) e.notches.push_back(*notches[s]);
     addPartWarnings(c.sections[s], static_cast<int>(s) + 1, e.warnings);
   }
 }
 
+// A design whose values are not finite numbers gives nothing to judge (a part left out is open
+// by design).
+void requireFinite(const std::vector<double>& hertz) {
+  for (double f : hertz) {
+    if (!std::isfinite(f) || f <= 0) {
+      throw NotFinite(format("the sections' frequencies give no grid to judge at (%g Hz)", f));
+    }
+  }
+}
+
+void requireFinite(const std::vector<circuits::Section>& sections,
+                   const std::vector<analysis::PartValues>& values) {
+  for (size_t s = 0; s < sections.size(); ++s) {
+    const auto& parts = circuits::drawingOf(sections[s].circuit).netlist.parts;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const double v = values[s][p];
+      if (!std::isfinite(v) && !analysis::isOpen(v)) {
+        throw NotFinite("section " + std::to_string(s + 1) + ": " + parts[p].name + " = " +
+                        format("%g", v) + ", not a finite number");
+      }
+    }
+  }
+}
+
+void requireFinite(const char* name, const std::vector<Complex>& response,
+                   const std::vector<double>& hertz) {
+  for (size_t i = 0; i < hertz.size(); ++i) {
+    if (!std::isfinite(response[i].real()) || !std::isfinite(response[i].imag())) {
+      throw NotFinite(std::string("the ") + name + " response at " + format("%g", hertz[i]) +
+                      " Hz is not a finite number");
+    }
+  }
+}
+
+// Why a built part cannot be bought, or nothing when it can; opens and wires are no parts.
+std::optional<std::string> unbuildable(const analysis::Part& part, double value) {
+  if (analysis::isOpen(value) || analysis::isShort(part.kind, value) ||
+      analysis::buildable(part.kind, value)) {
+    return std::nullopt;
+  }
+  const bool resistor = part.kind == PartKind::Resistor;
+  const std::string unit = resistor ? " ohm" : "F";
+  const std::string why =
+      value < 0 ? "negative"
+      : value == 0
+          ? "0, where a part must be"
+          : "outside the values made, " +
+                engineering(resistor ? analysis::kLeastOhms : analysis::kLeastFarads) + unit +
+                " to " + engineering(resistor ? analysis::kMostOhms : analysis::kMostFarads) + unit;
+  return part.name + " = " + engineering(value) + unit + " as built is " + why;
+}
+
 // The built cascade's verdict in words.
 void judge(Evaluation& e) {
-  const MaskCheck check = checkMask(e, e.built);
+  const MaskCheck check = checkMask(e, e.judged.built);
   e.deviationDb = check.deviationDb;
   e.deviationHz = check.deviationHz;
   e.leastAttenuationDb = check.leastAttenuationDb;
@@ -558,6 +693,20 @@ void judge(Evaluation& e) {
                                       *e.leastAttenuationDb, e.attenuationHz, *r.attenuation));
     }
   }
+  for (size_t s = 0; s < e.sections.size(); ++s) {
+    const auto& parts = netlistOf(e.sections[s]).parts;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      if (const auto why = unbuildable(parts[p], e.sections[s].built[p])) {
+        e.maskFailures.push_back("section " + std::to_string(s + 1) + ": " + *why +
+                                 ": no part can be bought");
+      }
+    }
+  }
+  for (size_t s = 0; s < e.sections.size(); ++s) {
+    if (e.sections[s].poles.stable) continue;
+    e.maskFailures.push_back("section " + std::to_string(s + 1) + " is unstable: poles at " +
+                             unstablePolesText(e.sections[s].poles.poles));
+  }
   e.meetsMask = e.maskFailures.empty();
 }
 
@@ -571,7 +720,11 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   e.requirement = requirement;
   Cascade c{circuits::designFilter(filter, settings.family), {}, opAmpModels(settings)};
   setFrequencies(e, c);
+  requireFinite(e.hertz);
   const size_t count = c.sections.size();
+  std::vector<analysis::PartValues> shown;
+  for (const auto& s : c.sections) shown.push_back(s.shown);
+  requireFinite(c.sections, shown);
   for (const auto& s : c.sections) {
     c.designed.push_back({&circuits::drawingOf(s.circuit).netlist, s.designed});
   }
@@ -583,14 +736,24 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   });
   e.ideal = product(idealStages, count);
   e.printed = product(shownStages, count);
-  markBands(e);
+  requireFinite("ideal", e.ideal, e.hertz);
+  requireFinite("printed", e.printed, e.hertz);
+  markBands(e.requirement, e.hertz, e.ideal, e.passband, e.stopband);
   const std::vector<analysis::PartValues> built = standardValues(e, c);
   analysis::forEachIndex(count, [&](size_t s) {
     builtStages[s] = analysis::stageGains({c.designed[s].netlist, built[s]}, c.models, e.hertz);
   });
   e.built = product(builtStages, c.sections.size());
+  requireFinite(c.sections, built);
+  requireFinite("built", e.built, e.hertz);
   e.builtPeakDb = peakDecibels(e.built);
-  for (size_t s = 0; s < count; ++s) e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0});
+  setJudged(e, c, built);
+  for (size_t s = 0; s < count; ++s)
+    e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0, {}});
+  analysis::forEachIndex(count, [&](size_t s) {
+    const analysis::AcCircuit circuit(*c.designed[s].netlist, built[s], c.models);
+    e.sections[s].poles = analysis::polesOf(circuit, built[s]);
+  });
   if (whenBuilt) whenBuilt(e);
   reportSections(e, c, built, builtStages);
   judge(e);

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/montecarlo.h"
 #include "analysis/refit.h"
+#include "analysis/stability.h"
 #include "circuits/design.h"
 #include "common/tfile.h"
 #include "synthesis/requirement.h"
@@ -51,11 +53,20 @@ struct SectionReport {
   std::vector<PartReport> parts;  // ranked by the size of their sensitivity
   std::vector<AmplifierReport> amplifiers;
   double peakDb, peakHz;  // the cascade after this section
+  analysis::Poles poles;  // as built, with the responses' op-amps
 };
 
 struct Notch {
   int section;
   double idealHz, builtHz, depthDb;
+};
+
+// The frequencies the verdict, the yield and the ranking judge (qr/judgedgrid.h), with the
+// responses and the mask's bands there.
+struct JudgedPoints {
+  std::vector<double> hertz;
+  std::vector<Complex> ideal, built;
+  std::vector<bool> passband, stopband;
 };
 
 struct Evaluation {
@@ -66,11 +77,15 @@ struct Evaluation {
   int perDecade = 0;
   std::vector<Complex> ideal, printed, built;
   std::vector<bool> passband, stopband;
+  JudgedPoints judged;
   std::vector<SectionReport> sections;
   double deviationDb = 0, deviationHz = 0;   // built against ideal over the passband
   std::optional<double> leastAttenuationDb;  // below the built peak, over the stopband
   double attenuationHz = 0;
   double builtPeakDb = 0;
+  // The least GBW (Hz) that keeps the built cascade within the GBW error with every op-amp the
+  // same single pole; kOpen above 1 THz.
+  double boardGbwNeeded = 0;
   std::vector<Notch> notches;
   bool nearestKept = false;
   bool meetsMask = false;
@@ -86,8 +101,13 @@ struct Evaluation {
 // the verdict. The netlist, table and picture need no more.
 using WhenBuilt = std::function<void(const Evaluation&)>;
 
+// A design whose part values or responses are not finite numbers: nothing can be judged.
+struct NotFinite : circuits::DesignError {
+  using circuits::DesignError::DesignError;
+};
+
 // The whole evaluation of a filter file's design. Throws circuits::DesignError when a
-// section gets no single circuit.
+// section gets no single circuit, NotFinite when a value or a response is not a number.
 Evaluation evaluate(const suite::TransferFunction& filter, const Settings& settings,
                     const std::optional<synthesis::Requirement>& requirement,
                     const WhenBuilt& whenBuilt = {});
@@ -104,22 +124,25 @@ struct MaskCheck {
   bool meets() const { return marginDb >= 0; }
 };
 
-// `built` at the evaluation's frequencies against its ideal, bands and mask.
+// `built` at the evaluation's judged frequencies against its ideal, bands and mask.
 MaskCheck checkMask(const Evaluation& evaluation, const std::vector<Complex>& built);
-// The same from the squared magnitude of `built` at each frequency.
-MaskCheck checkLevels(const Evaluation& evaluation, const std::vector<double>& levels);
+// The same from the squared magnitude of `built` at each judged frequency.
+MaskCheck checkLevels(const Evaluation& evaluation, std::span<const double> levels);
 
-// checkLevels' verdict as bounds on the levels.
+// checkLevels' verdict as bounds on the levels at the judged frequencies.
 analysis::LevelBounds levelBounds(const Evaluation& evaluation);
-
-// The frequencies checkMask's verdict and margin depend on.
-std::vector<bool> judgedFrequencies(const Evaluation& evaluation);
 
 // The op-amps of the printed and built responses.
 std::vector<analysis::OpAmpModel> opAmpModels(const Settings& settings);
 
 // The netlists of the sections in cascade order.
 const analysis::Netlist& netlistOf(const SectionReport& section);
+
+// The poles outside the open left half-plane, each conjugate pair once: "+689 +-j125546 rad/s".
+std::string unstablePolesText(const std::vector<Complex>& poles);
+
+// A gain-bandwidth: "2.58MHz", or "above 1 THz" for kOpen.
+std::string gainBandwidthText(double hertz);
 
 // A value with an SI prefix and up to four significant figures: "12.4k", "4.7n".
 std::string engineering(double value);

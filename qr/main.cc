@@ -24,12 +24,12 @@ int main(int argc, char** argv) {
     case qr::Request::Version:
       return std::fputs(suite::versionText({"qr", ""}).c_str(), stdout) < 0 ? 1 : 0;
     case qr::Request::Report: {
-      platform::PosixDevices posix("qr");
+      platform::PosixDevices posix("qr", platform::BreakTaken::AtOnce);
       suite::useDevices(posix.devices());
       return qr::runReport(c.options);
     }
     case qr::Request::Interactive: {
-      platform::PosixDevices posix("qr");
+      platform::PosixDevices posix("qr", platform::BreakTaken::AtOnce);
       suite::startUp(posix.devices());
       qr::runInteractive();
     }

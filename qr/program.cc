@@ -2,6 +2,8 @@
 #include "qr/program.h"
 
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,13 +105,13 @@ class OutputFiles {
     files().beginResultsFiles(std::move(texts));
   }
 
-  void finish() {
+  // The files put in place; the first that failed, in the order begun, with its report.
+  std::optional<std::string> finish() {
     const platform::ResultsFilesAnswer answer = files().finishResultsFiles();
     const std::vector<std::string> names = std::move(names_);
     names_.clear();
-    if (answer.error != platform::FileError::None) {
-      throw Failure{names[answer.failed] + ": " + std::string(suite::fileReport(answer.error))};
-    }
+    if (answer.error == platform::FileError::None) return std::nullopt;
+    return names[answer.failed] + ": " + std::string(suite::fileReport(answer.error));
   }
 
  private:
@@ -155,21 +157,25 @@ void showPaged(const std::vector<std::string>& lines) {
   int used = 0;
   for (const std::string& line : lines) {
     if (used + rowsOf(line, width) > kScreenRows - 1) {
-      suite::promptLine("PRESS <RET> TO CONTINUE ");
+      suite::promptLine("PRESS <RET> TO CONTINUE ", suite::AtInputEnd::Break);
       suite::clearScreen();
       used = 0;
     }
     suite::printItem(suite::screen(), line, suite::Then::LineEnd);
     used += rowsOf(line, width);
   }
-  suite::promptLine("PRESS <RET> TO CONTINUE ");
+  suite::promptLine("PRESS <RET> TO CONTINUE ", suite::AtInputEnd::Break);
 }
 
+// RET takes the circuits of the design program that started qr, else design1's.
 circuits::Family askCircuits() {
+  const bool afterDesign2 = suite::devices().loader.startedBy() == "design2";
+  const std::string prompt =
+      std::string("CIRCUITS OF DESIGN 1 OR 2 (RET: ") + (afterDesign2 ? "2)" : "1)");
   for (;;) {
-    const std::string answer = suite::promptLine("CIRCUITS OF DESIGN 1 OR 2 (RET: 1)");
-    if (answer.empty() || answer == "1") return circuits::Family::Design1;
-    if (answer == "2") return circuits::Family::Design2;
+    const std::string answer = suite::promptLine(prompt, suite::AtInputEnd::Break);
+    if (answer == "1" || (answer.empty() && !afterDesign2)) return circuits::Family::Design1;
+    if (answer == "2" || answer.empty()) return circuits::Family::Design2;
   }
 }
 
@@ -178,7 +184,8 @@ circuits::Family askCircuits() {
 YieldSettings askTolerances(const Evaluation& e) {
   const std::string defaults = toleranceText(YieldSettings());
   for (;;) {
-    const std::string answer = suite::promptLine("TOLERANCES (RET: " + defaults + ")");
+    const std::string answer =
+        suite::promptLine("TOLERANCES (RET: " + defaults + ")", suite::AtInputEnd::Break);
     YieldSettings settings;
     std::optional<std::string> error = readTolerances(answer.empty() ? defaults : answer, settings);
     if (!error) {
@@ -203,6 +210,56 @@ std::string familyFile(const std::string& name, circuits::Family family) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return name + tag;
   return name.substr(0, dot) + tag + name.substr(dot);
 }
+
+namespace {
+
+// The outputs of one family when both are set side by side.
+Outputs familyOutputs(const Outputs& outputs, circuits::Family family) {
+  return {familyFile(outputs.netlist, family), familyFile(outputs.csv, family),
+          familyFile(outputs.svg, family)};
+}
+
+// Every output of a run, each with the option that names it.
+std::vector<std::pair<std::string, std::string>> namedOutputs(const Options& options) {
+  std::vector<Outputs> sets = {options.outputs};
+  if (options.bothFamilies) {
+    sets = {familyOutputs(options.outputs, circuits::Family::Design1),
+            familyOutputs(options.outputs, circuits::Family::Design2)};
+  }
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const Outputs& set : sets) {
+    named.insert(named.end(),
+                 {{"--netlist", set.netlist}, {"--csv", set.csv}, {"--svg", set.svg}});
+  }
+  return named;
+}
+
+// Before anything is computed: no output may replace an input or another output.
+void refuseOutputsOnInputs(const Options& options, bool lookUp) {
+  const std::string requirement = options.filterFile + kRequirementSuffix;
+  std::vector<std::string> inputs = {options.filterFile, requirement};
+  if (lookUp) {
+    inputs.push_back(files().findFile(options.filterFile).value_or(options.filterFile));
+    inputs.push_back(files().findFile(requirement).value_or(requirement));
+  }
+  const auto outputs = namedOutputs(options);
+  for (size_t k = 0; k < outputs.size(); ++k) {
+    const auto& [option, name] = outputs[k];
+    for (const std::string& input : inputs) {
+      if (files().sameFile(name, input)) {
+        throw Failure{option + " " + name + ": the same file as the input " + input};
+      }
+    }
+    for (size_t j = 0; j < k; ++j) {
+      if (files().sameFile(name, outputs[j].second)) {
+        throw Failure{option + " " + name + ": the same file as " + outputs[j].first + " " +
+                      outputs[j].second};
+      }
+    }
+  }
+}
+
+}  // namespace
 
 // One family's report (and yield), its outputs begun (without the yield's envelope, as soon as
 // the built cascade is known); whether it meets its mask.
@@ -229,6 +286,7 @@ int runReport(const Options& options) {
   analysis::startThreads();
   suite::setFatalErrorHandler(throwNumberModelFailure);
   try {
+    refuseOutputsOnInputs(options, options.filterFile == "TFILE");
     std::vector<std::string> lines;
     std::vector<FamilySummary> summaries;
     OutputFiles outputFiles;
@@ -239,19 +297,25 @@ int runReport(const Options& options) {
       for (const auto family : {circuits::Family::Design1, circuits::Family::Design2}) {
         Options one = options;
         one.settings.family = family;
-        const Outputs outputs{familyFile(options.outputs.netlist, family),
-                              familyFile(options.outputs.csv, family),
-                              familyFile(options.outputs.svg, family)};
+        const Outputs outputs = familyOutputs(options.outputs, family);
         meets = reportFamily(one, outputs, lines, summaries, outputFiles) && meets;
         lines.push_back("");
       }
       for (std::string& text : comparisonLines(summaries, 80)) lines.push_back(std::move(text));
     }
-    outputFiles.finish();
+    // The report whether or not its files could be written, the failure after it.
+    const std::optional<std::string> outputFailure = outputFiles.finish();
     const std::string report = joined(lines);
     std::fputs(report.c_str(), stdout);
     if (std::fflush(stdout) != 0) return 2;
+    if (outputFailure) {
+      std::fprintf(stderr, "qr: %s\n", outputFailure->c_str());
+      return 2;
+    }
     return meets ? 0 : 1;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "qr: %s\n", std::string(suite::kOutOfMemory).c_str());
+    return 2;
   } catch (const Failure& failure) {
     std::fprintf(stderr, "qr: %s\n", failure.message.c_str());
     return 2;
@@ -264,7 +328,9 @@ int runReport(const Options& options) {
 void runInteractive() {
   Options options;
   options.settings.family = askCircuits();
+  int status = 0;
   try {
+    refuseOutputsOnInputs(options, true);
     Evaluation e = evaluateFile(options, true);
     suite::clearScreen();
     // One column free, as a full row would move the cursor on by itself.
@@ -274,23 +340,29 @@ void runInteractive() {
     const analysis::MonteCarloResult yield = yieldOf(e, tolerances);
     OutputFiles outputFiles;
     outputFiles.begin(e, options.outputs);
-    outputFiles.finish();
+    // The yield and the plot whether or not the files could be written, the failure after.
+    const std::optional<std::string> outputFailure = outputFiles.finish();
     suite::clearScreen();
     showPaged(yieldLines(e, tolerances, yield, suite::screen().width() - 1));
     suite::clearScreen();
     for (const std::string& line : textPlot(e, suite::screen().width(), kScreenRows - 1)) {
       suite::printItem(suite::screen(), line, suite::Then::LineEnd);
     }
-    suite::promptLine("PRESS <RET> TO CONTINUE ");
+    suite::promptLine("PRESS <RET> TO CONTINUE ", suite::AtInputEnd::Break);
+    if (outputFailure) {
+      status = 2;
+      throw Failure{*outputFailure};
+    }
   } catch (const Failure& failure) {
     suite::printItem(suite::screen(), failure.message, suite::Then::LineEnd);
+  } catch (const std::bad_alloc&) {
+    suite::fatalError(suite::kOutOfMemory);
   }
-  for (;;) {
-    const std::string answer = suite::promptLine("ANOTHER PROBLEM (Y/N)");
-    // The next problem starts at the program that writes the requirement.
-    if (answer == "Y" || answer == "y") suite::startSuiteProgram("choose");
-    if (answer == "N" || answer == "n") suite::endProgram();
-  }
+  // The next problem starts at the program that writes the requirement; any other answer,
+  // and the end of input, is no.
+  const std::string answer = suite::promptLine("ANOTHER PROBLEM (Y/N)");
+  if (answer == "Y" || answer == "y") suite::startSuiteProgram("choose");
+  suite::endProgram(status);
 }
 
 }  // namespace qr

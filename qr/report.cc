@@ -1,6 +1,7 @@
 // The report of an evaluation as lines of text, none wider than the screen.
 #include "qr/report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -54,32 +55,39 @@ void addSection(std::vector<std::string>& lines, const SectionReport& report, in
   }
   for (size_t k = 0; k < report.amplifiers.size(); ++k) {
     const AmplifierReport& a = report.amplifiers[k];
-    const std::string gbw =
-        analysis::isOpen(a.gbwNeeded) ? "above 1 THz" : engineering(a.gbwNeeded) + "Hz";
     lines.push_back(line("  op-amp %zu (%s): GBW %s, slew %.3g V/us, peak %+.2f dB at %s Hz", k + 1,
-                         a.output.c_str(), gbw.c_str(), a.slewRate / 1e6, a.peakDb,
-                         engineering(a.peakHz).c_str()));
+                         a.output.c_str(), gainBandwidthText(a.gbwNeeded).c_str(), a.slewRate / 1e6,
+                         a.peakDb, engineering(a.peakHz).c_str()));
   }
   lines.push_back(line("  after this section: peak %+.2f dB at %s Hz", report.peakDb,
                        engineering(report.peakHz).c_str()));
   lines.push_back("");
 }
 
+// One line broken at blanks. A blank before the line's first word would cut nothing off: a
+// word longer than the line is cut at the width instead, so that every cut takes some text.
+void wrapLine(std::string text, size_t width, const std::string& indent,
+              std::vector<std::string>& result) {
+  while (text.size() > width) {
+    const size_t first = text.find_first_not_of(' ');
+    size_t cut = text.rfind(' ', width);
+    if (cut == std::string::npos || first == std::string::npos || cut <= first) cut = width;
+    result.push_back(text.substr(0, cut));
+    const size_t rest = text.find_first_not_of(' ', cut);
+    if (rest == std::string::npos) return;
+    text = indent + text.substr(rest);
+  }
+  result.push_back(text);
+}
+
 }  // namespace
 
 std::vector<std::string> wrapLines(const std::vector<std::string>& lines, size_t width) {
+  width = std::max<size_t>(width, 1);
+  // A continuation's indent leaves room for text on the narrowest screens too.
+  const std::string indent(std::min<size_t>(6, width / 2), ' ');
   std::vector<std::string> result;
-  for (std::string text : lines) {
-    while (text.size() > width) {
-      size_t cut = text.rfind(' ', width);
-      if (cut == std::string::npos || cut <= 4) cut = width;
-      result.push_back(text.substr(0, cut));
-      text = "      " + text.substr(text.find_first_not_of(' ', cut) == std::string::npos
-                                        ? text.size()
-                                        : text.find_first_not_of(' ', cut));
-    }
-    result.push_back(text);
-  }
+  for (const std::string& text : lines) wrapLine(text, width, indent, result);
   return result;
 }
 
@@ -108,6 +116,8 @@ std::vector<std::string> reportLines(const Evaluation& e, int width) {
     lines.push_back(line("  stopband: at least %.2f dB below the peak, at %s Hz",
                          *e.leastAttenuationDb, engineering(e.attenuationHz).c_str()));
   }
+  lines.push_back(line("  op-amps: GBW %s for the board, every op-amp the same, for %g dB",
+                       gainBandwidthText(e.boardGbwNeeded).c_str(), s.gbwError));
   for (const Notch& n : e.notches) {
     lines.push_back(line("  notch of section %d: %s Hz (ideal %s Hz), %.1f dB", n.section,
                          engineering(n.builtHz).c_str(), engineering(n.idealHz).c_str(),
@@ -123,7 +133,9 @@ std::vector<std::string> reportLines(const Evaluation& e, int width) {
     }
     lines.push_back(mask);
   } else {
-    lines.push_back("MASK: the ideal response +-1 dB where it lies within 3 dB of its peak");
+    lines.push_back("NO REQUIREMENT FILE (TFILE.REQ): no ripple and no stopband are checked");
+    lines.push_back(
+        "MASK: instead, the ideal response +-1 dB where it lies within 3 dB of its peak");
   }
   for (const std::string& failure : e.maskFailures) lines.push_back("  " + failure);
   lines.push_back(e.meetsMask ? "  PASS: the built filter meets its mask"

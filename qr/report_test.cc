@@ -68,6 +68,42 @@ TEST(Report, FitsTheWidthAndEndsInTheVerdict) {
   }
 }
 
+// Every line within the width, and the text's characters kept in order, blanks aside.
+TEST(WrapLines, EndsOnWordsLongerThanTheLine) {
+  const std::string digits(85, '7');
+  const struct {
+    std::string text;
+    size_t width;
+  } cases[] = {
+      {"  R1 change +" + digits + "%", 80},
+      {"  R1 change +" + digits + "%", 40},
+      {"    run 1: " + std::string(34, 'x') + " " + std::string(34, 'y'), 39},
+      {"      " + std::string(80, 'w'), 79},
+      {std::string(100, ' '), 40},
+      {"a few words " + digits, 1},
+      {"a few words " + digits, 0},
+  };
+  auto nonBlank = [](const std::string& text) {
+    std::string kept;
+    for (char c : text) {
+      if (c != ' ') kept += c;
+    }
+    return kept;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + " at " + std::to_string(c.width));
+    const std::vector<std::string> lines = wrapLines({c.text}, c.width);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), std::max<size_t>(c.width, 1));
+      joined += line;
+    }
+    EXPECT_EQ(nonBlank(joined), nonBlank(c.text));
+  }
+  EXPECT_EQ(wrapLines({"  one two three", ""}, 9),
+            (std::vector<std::string>{"  one two", "    three", ""}));
+}
+
 TEST(Report, ARequirementTheBuiltFilterMissesFails) {
   Settings settings;
   settings.points = 200;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <span>
 
 #include "qr/report.h"
 
@@ -131,11 +133,19 @@ analysis::MonteCarloResult estimateYield(const Evaluation& e, const YieldSetting
   }
   input.tolerances = partTolerances(e, s);
   input.models = opAmpModels(e.settings);
+  // The table's frequencies for the envelope, then the judged ones for the verdicts.
+  const size_t shown = e.hertz.size(), judged = e.judged.hertz.size();
   input.hertz = e.hertz;
-  input.judged = judgedFrequencies(e);
+  input.hertz.insert(input.hertz.end(), e.judged.hertz.begin(), e.judged.hertz.end());
+  input.judged.assign(shown, false);
+  input.judged.resize(shown + judged, true);
   input.bounds = levelBounds(e);
-  input.judge = [&e](const std::vector<double>& levels) {
-    const MaskCheck check = checkLevels(e, levels);
+  input.bounds->lowest.insert(input.bounds->lowest.begin(), shown, 0);
+  input.bounds->highest.insert(input.bounds->highest.begin(), shown,
+                               std::numeric_limits<double>::infinity());
+  input.envelopeFrequencies = shown;
+  input.judge = [&e, shown](const std::vector<double>& levels) {
+    const MaskCheck check = checkLevels(e, std::span(levels).subspan(shown));
     return analysis::RunMeasures{std::abs(check.deviationDb), check.leastAttenuationDb,
                                  check.marginDb};
   };
@@ -161,6 +171,8 @@ std::vector<std::string> yieldLines(const Evaluation& e, const YieldSettings& s,
   lines.push_back("Tolerances " + toleranceText(s) + ", " + distributionName(s.distribution));
   lines.push_back(line("  meets its mask: %.2f %% of builds (95 %% interval %.2f to %.2f %%)",
                        r.yield * 100, r.confidence.low * 100, r.confidence.high * 100));
+  lines.push_back(line("  unstable: %d build%s (%.2f %%)", r.unstable, r.unstable == 1 ? "" : "s",
+                       r.runs ? 100.0 * r.unstable / r.runs : 0.0));
   const auto& d = r.deviationDb;
   lines.push_back(
       line("  passband deviation, 1/50/99 %%: %.3f / %.3f / %.3f dB", d[0], d[1], d[2]));
@@ -171,9 +183,15 @@ std::vector<std::string> yieldLines(const Evaluation& e, const YieldSettings& s,
   }
   if (!r.worst.empty()) lines.push_back("  worst runs, and the parts that put them out:");
   for (const analysis::WorstRun& w : r.worst) {
-    std::string text = line("    run %d: passband %.3f dB", w.run + 1, w.measures.deviationDb);
-    if (w.measures.attenuationDb) text += line(", stopband %.2f dB", *w.measures.attenuationDb);
-    text += line(", margin %+.3f dB", w.measures.marginDb);
+    std::string text = line("    run %d: ", w.run + 1);
+    if (w.measures.unstableStage >= 0) {
+      text += line("unstable, section %d's poles at ", w.measures.unstableStage + 1) +
+              unstablePolesText(w.poles);
+    } else {
+      text += line("passband %.3f dB", w.measures.deviationDb);
+      if (w.measures.attenuationDb) text += line(", stopband %.2f dB", *w.measures.attenuationDb);
+      text += line(", margin %+.3f dB", w.measures.marginDb);
+    }
     for (size_t k = 0; k < w.culprits.size(); ++k) {
       const analysis::Culprit& c = w.culprits[k];
       text += (k == 0 ? ": " : ", ") + partLabel(e, c.part) + line(" %+.2f%%", c.change * 100);

@@ -154,22 +154,26 @@ TEST_P(StandardValues, RefitIsNeverWorseThanNearestAndKeepsThePassbandWithinHalf
 
 // Each op-amp's reported gain-bandwidth, in the order of the report: the number after
 // "GBW " on every "op-amp" line, with its SI prefix.
+// "1.27MHz" at the start of `text`, in Hz.
+double prefixedHertz(const char* text) {
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  return value * (*end == 'k' ? 1e3 : *end == 'M' ? 1e6 : *end == 'G' ? 1e9 : 1);
+}
+
 std::vector<double> reportedGainBandwidths(const std::string& report) {
   std::vector<double> gbws;
   std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);) {
     const size_t at = line.find("GBW ");
     if (line.find("  op-amp ") != 0 || at == std::string::npos) continue;
-    char* end = nullptr;
-    const double value = std::strtod(line.c_str() + at + 4, &end);
-    const double scale = *end == 'k' ? 1e3 : *end == 'M' ? 1e6 : *end == 'G' ? 1e9 : 1;
-    gbws.push_back(value * scale);
+    gbws.push_back(prefixedHertz(line.c_str() + at + 4));
   }
   return gbws;
 }
 
-// The netlist with its `index`-th ideal op-amp (counted from 0) replaced by a single pole of
-// gain-bandwidth `gbw` and open-loop gain 1e5.
+// The netlist with its `index`-th ideal op-amp (counted from 0), or with every one for an index
+// below 0, replaced by a single pole of gain-bandwidth `gbw` and open-loop gain 1e5.
 std::string withSinglePole(const std::string& netlist, int index, double gbw) {
   std::istringstream in(netlist);
   std::string out;
@@ -180,7 +184,7 @@ std::string withSinglePole(const std::string& netlist, int index, double gbw) {
                 "Cpole pole 0 %.17g\nEout outp 0 pole 0 1\n.ends\n",
                 1 / (2 * std::numbers::pi * gbw));
   for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("EOP") && seen++ == index) {
+    if (line.starts_with("EOP") && (index < 0 || seen++ == index)) {
       std::istringstream fields(line);
       std::string name, outNode, ground, plus, minus;
       fields >> name >> outNode >> ground >> plus >> minus;
@@ -217,6 +221,39 @@ TEST_P(GainBandwidth, EachReportedValueGivesOneTenthOfADecibelInNgspice) {
     std::printf("op-amp %zu: GBW %g Hz, %.4f dB\n", k + 1, gbws[k], worst);
     EXPECT_NEAR(worst, 0.1, 0.005) << "op-amp " << k + 1 << " at " << gbws[k] << " Hz";
   }
+}
+
+// The passband's worst deviation, in ngspice, of the netlist with every op-amp at `gbw` from
+// the netlist with ideal ones.
+double boardDeviation(const ScratchDir& dir, const QrRun& run, double gbw) {
+  const SpiceRun ideal = runNgspice(dir, run.netlist);
+  const SpiceRun spice = runNgspice(dir, withSinglePole(run.netlist, -1, gbw));
+  EXPECT_EQ(spice.response.size(), run.table.size()) << spice.output;
+  EXPECT_EQ(ideal.response.size(), run.table.size()) << ideal.output;
+  const std::vector<bool> passband = passbandRows(run.table);
+  double worst = 0;
+  for (size_t i = 0; i < passband.size() && i < spice.response.size(); ++i) {
+    if (!passband[i]) continue;
+    worst =
+        std::max(worst, std::abs(decibels(spice.response[i].second / ideal.response[i].second)));
+  }
+  return worst;
+}
+
+TEST_P(GainBandwidth, TheBoardsValueForEveryOpAmpGivesOneTenthOfADecibelInNgspice) {
+  ScratchDir dir;
+  dir.write("TFILE", exampleText(GetParam().example));
+  const QrRun run = runQr(dir, {"--circuits", GetParam().circuits});
+  ASSERT_EQ(run.result.status, 0) << run.result.err;
+  const std::string label = "  op-amps: GBW ";
+  const size_t at = run.result.out.find(label);
+  ASSERT_NE(at, std::string::npos) << run.result.out;
+  const double board = prefixedHertz(run.result.out.c_str() + at + label.size());
+  const std::vector<double> single = reportedGainBandwidths(run.result.out.substr(0, at));
+  const double worst = boardDeviation(dir, run, board);
+  std::printf("board GBW %g Hz (one op-amp alone at most %g Hz): %.4f dB\n", board,
+              *std::max_element(single.begin(), single.end()), worst);
+  EXPECT_NEAR(worst, 0.1, 0.005);
 }
 
 INSTANTIATE_TEST_SUITE_P(Qr, StandardValues, testing::ValuesIn(examples()), exampleName);
@@ -305,6 +342,7 @@ TEST(QrFailures, BadOptionsAndFilesEndWithStatusTwo) {
     const char* name;
     std::vector<std::string> args;
     const char* message;
+    bool reportShown = false;  // an output that fails comes after the whole report
   } cases[] = {
       {"unknown option", {"--circuits", "design1", "--colour", "red"}, "unknown option"},
       {"no circuits", {"--mode", "refit"}, "--circuits"},
@@ -314,14 +352,127 @@ TEST(QrFailures, BadOptionsAndFilesEndWithStatusTwo) {
        "SHORT: Input past end"},
       {"output in a missing folder",
        {"--circuits", "design1", "--csv", "no/such.csv"},
-       "no/such.csv"},
+       "no/such.csv", true},
   };
   for (const auto& c : cases) {
     const RunResult run = runProgram(QR_PROGRAM, c.args, dir);
     EXPECT_EQ(run.status, 2) << c.name << ": " << run.out << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
-    EXPECT_EQ(run.out, "") << c.name;
+    if (c.reportShown) {
+      EXPECT_TRUE(run.out.ends_with("PASS: the built filter meets its mask\n")) << run.out;
+    } else {
+      EXPECT_EQ(run.out, "") << c.name;
+    }
   }
+}
+
+TEST(QrFailures, ADesignWithoutFiniteValuesIsAnErrorNotAVerdict) {
+  // At 1e35 Hz the capacitors underflow and the response is NaN; a negative frequency scale
+  // puts the grid below 0 Hz.
+  ScratchDir high, negative;
+  const RunResult chosen = runProgram(
+      CHOOSE_PROGRAM,
+      {"--response", "lowpass", "--approx", "butterworth", "--order", "3", "--passband", "1e35"},
+      high);
+  ASSERT_EQ(chosen.status, 0) << chosen.err;
+  std::string text = exampleText("butterworth5_lowpass.tfile");
+  text.replace(text.find(" 6283.185307179587"), 1, "-");
+  negative.write("TFILE", text);
+  const struct {
+    const ScratchDir& dir;
+    const char* message;
+  } cases[] = {{high, "response at 1e+34 Hz is not a finite number"},
+               {negative, "the sections' frequencies give no grid to judge at"}};
+  for (const auto& c : cases) {
+    for (const char* circuits : {"design1", "design2"}) {
+      const RunResult run = runProgram(QR_PROGRAM, {"--circuits", circuits}, c.dir);
+      EXPECT_EQ(run.status, 2) << c.message << ": " << run.out << run.err;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
+// Each resistor's and capacitor's value in a netlist qr wrote.
+std::vector<std::pair<std::string, double>> netlistValues(const std::string& netlist) {
+  std::vector<std::pair<std::string, double>> values;
+  std::istringstream lines(netlist);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || (line[0] != 'R' && line[0] != 'C')) continue;
+    std::istringstream fields(line);
+    std::string name, from, to;
+    double value = 0;
+    fields >> name >> from >> to >> value;
+    values.push_back({name, value});
+  }
+  return values;
+}
+
+TEST(QrBuildable, APartThatCannotBeBoughtFailsTheVerdictAndTheRefitStaysWithinParts) {
+  // The 20 Hz to 20 kHz band-pass: its low section's R2 is negative as design1 draws it.
+  ScratchDir band;
+  ASSERT_EQ(runProgram(CHOOSE_PROGRAM,
+                       {"--response", "bandpass", "--approx", "butterworth", "--order", "2",
+                        "--passband", "20,20000"},
+                       band)
+                .status,
+            0);
+  const QrRun negative = runQr(band, {"--circuits", "design1"});
+  EXPECT_EQ(negative.result.status, 1) << negative.result.out;
+  EXPECT_NE(negative.result.out.find(
+                "  section 1: R2 = -22.1k ohm as built is negative: no part can be bought\n"),
+            std::string::npos)
+      << negative.result.out;
+  EXPECT_NE(negative.result.out.find("  FAIL: the built filter misses its mask"),
+            std::string::npos);
+  // An order-12 elliptic low-pass, 0.01 dB and 80 dB: a twin-T's fit would drive RB far out.
+  ScratchDir elliptic;
+  ASSERT_EQ(
+      runProgram(CHOOSE_PROGRAM,
+                 {"--response", "lowpass", "--approx", "elliptic", "--order", "12", "--passband",
+                  "1000", "--ripple", "0.01", "--stopband", "1300", "--attenuation", "80"},
+                 elliptic)
+          .status,
+      0);
+  for (const char* circuits : {"design1", "design2"}) {
+    const QrRun run = runQr(elliptic, {"--circuits", circuits});
+    ASSERT_LE(run.result.status, 1) << run.result.err;
+    for (const auto& [name, value] : netlistValues(run.netlist)) {
+      SCOPED_TRACE(std::string(circuits) + " " + name);
+      if (name[0] == 'R') {
+        EXPECT_TRUE(value >= 1 && value <= 100e6) << value;
+      } else {
+        EXPECT_TRUE(value >= 1e-12 && value <= 1e-3) << value;
+      }
+    }
+  }
+}
+
+TEST(QrStability, AnUnstableBuildFailsWhateverItsMagnitude) {
+  // The 9th-order elliptic low-pass, 20 kHz, 0.1 dB, 80 dB from 28 kHz: design2's biquads with
+  // 1 MHz op-amps put the Q of 17.9 section's poles into the right half-plane, and design1's
+  // twin-T of that Q goes there in some builds from 1 % resistors and 5 % capacitors.
+  ScratchDir dir;
+  ASSERT_EQ(runProgram(CHOOSE_PROGRAM,
+                       {"--response", "lowpass", "--approx", "elliptic", "--passband", "20000",
+                        "--ripple", "0.1", "--stopband", "28000", "--attenuation", "80"},
+                       dir)
+                .status,
+            0);
+  const QrRun slow = runQr(dir, {"--circuits", "design2", "--gbw", "1M"});
+  EXPECT_EQ(slow.result.status, 1) << slow.result.err;
+  EXPECT_NE(slow.result.out.find("  section 5 is unstable: poles at +"), std::string::npos)
+      << slow.result.out;
+  EXPECT_NE(slow.result.out.find("  the op-amps' GBW of 1MHz lies below the "), std::string::npos)
+      << slow.result.out;
+  const QrRun built = runQr(dir, {"--circuits", "design1", "--tolerance", "R=1%,C=5%", "--runs",
+                                  "2000", "--ranking", "off"});
+  EXPECT_EQ(built.result.out.find(" is unstable: "), std::string::npos) << built.result.out;
+  const size_t count = built.result.out.find("\n  unstable: ");
+  ASSERT_NE(count, std::string::npos) << built.result.out;
+  EXPECT_GT(std::atoi(built.result.out.c_str() + count + 13), 0) << built.result.out;
+  EXPECT_NE(built.result.out.find(": unstable, section 5's poles at +"), std::string::npos)
+      << built.result.out;
 }
 
 TEST(QrFailures, OutputsAreWrittenWhole) {

@@ -70,10 +70,15 @@ class Road {
   std::map<std::string, int> seen_;
 };
 
-// qr after a design program: the circuits asked, the report paged, the tolerances, the yield,
-// the plot, the next problem.
+// qr after a design program: the circuits asked, that program's the default, the report paged,
+// the tolerances, the yield, the plot, the next problem.
 void throughQr(Road& road, TmuxTerminal& terminal, const std::string& family) {
-  road.answer("CIRCUITS OF DESIGN 1 OR 2 (RET: 1)?", family == "design1" ? "\r" : "2\r");
+  road.answer(family == "design1" ? "CIRCUITS OF DESIGN 1 OR 2 (RET: 1)?"
+                                  : "CIRCUITS OF DESIGN 1 OR 2 (RET: 2)?",
+              "\r");
+  const std::string heading = "THE FILTER AS BUILT: the circuits of " + family;
+  EXPECT_TRUE(terminal.waitFor([&] { return road.shown().find(heading) != std::string::npos; }, 60))
+      << road.shown();
   EXPECT_GE(road.pageTo("TOLERANCES (RET: R=1%,C=5%)?"), 2);
   terminal.type("\r");
   // The runs take their time, the more under the sanitizers.
