@@ -60,7 +60,7 @@ class Runner {
     for (size_t i = 0; i < omegas.size(); ++i) {
       if (input.judged.empty() || input.judged[i]) judged_.push_back(i);
     }
-    if (input.bounds && (!input.bounds->ofPeak || judged_.size() == omegas.size())) {
+    if (input.bounds) {
       judgedBounds_.emplace();
       judgedBounds_->ofPeak = input.bounds->ofPeak;
       for (size_t i : judged_) {
@@ -125,12 +125,8 @@ class Runner {
   bool meetsWithNominal(PartIndex part) {
     if (unstableWithNominal(part) >= 0) return false;
     if (!input_.bounds) return withNominal(part).meets();
-    // The judged levels alone, when the peak is among them or unneeded.
-    if (judgedBounds_) {
-      exactLevels(part);
-      return judgedBounds_->admits(exact_);
-    }
-    return input_.bounds->admits(cascadeWithNominal(part));
+    exactLevels(part);
+    return judgedBounds_->admits(exact_);
   }
 
   // The last run's values of one stage.
@@ -228,7 +224,6 @@ std::vector<PartIndex> tolerancedParts(const MonteCarloInput& input) {
   }
   return parts;
 }
-
 
 // The runs' measures as they come, in memory fixed whatever the runs: the passes, the spreads
 // of the deviation and the attenuation, and the worst runs.
@@ -338,7 +333,9 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   const std::vector<PartIndex> parts =
       input.rankParts ? tolerancedParts(input) : std::vector<PartIndex>{};
   const int runs = std::max(input.runs, 0);
-  const size_t frequencies = omegas.size();
+  const size_t frequencies = input.envelopeFrequencies > 0
+                                 ? std::min(input.envelopeFrequencies, omegas.size())
+                                 : omegas.size();
   MeasureTally tally(static_cast<size_t>(std::clamp(input.worstRuns, 0, runs)));
 
   int threads =
@@ -348,7 +345,11 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
   std::vector<std::vector<int>> exactPasses(threads, std::vector<int>(parts.size()));
   // The envelope's grid about the first run's levels, which lie among the others.
   std::optional<LevelHistogram> envelope;
-  if (input.envelope && runs > 0) envelope.emplace(Runner(input, stages, omegas).run(0, false));
+  if (input.envelope && runs > 0) {
+    Runner first(input, stages, omegas);
+    const std::vector<double>& levels = first.run(0, false);
+    envelope.emplace(std::vector<double>(levels.begin(), levels.begin() + long(frequencies)));
+  }
   constexpr long kBatch = 64;
   std::atomic<long> nextRun = 0;
   const auto work = [&](int thread) {
@@ -356,6 +357,8 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
     std::optional<LevelHistogram::Batch> spread;
     if (envelope) spread.emplace(*envelope);
     std::vector<MeasureTally::Run> measured;
+    // The run's levels at the envelope's frequencies.
+    std::vector<double> shown;
     // Batches of runs to whichever thread is free, so that a thread slowed by other work
     // holds up none; the figures depend on the runs alone, not on who ran them.
     for (long begin; (begin = nextRun.fetch_add(kBatch)) < runs;) {
@@ -364,7 +367,10 @@ MonteCarloResult runMonteCarlo(const MonteCarloInput& input) {
         RunMeasures measures = input.judge(cascade);
         measures.unstableStage = runner.unstableStage();
         measured.push_back({r, measures});
-        if (spread) spread->add(cascade);
+        if (spread) {
+          shown.assign(cascade.begin(), cascade.begin() + long(frequencies));
+          spread->add(shown);
+        }
         for (size_t k = 0; k < parts.size(); ++k) {
           if (runner.meetsWithNominal(parts[k])) ++exactPasses[thread][k];
         }

@@ -33,8 +33,8 @@ using Judge = std::function<RunMeasures(const std::vector<double>& levels)>;
 
 // A judge's verdict alone, as bounds on the cascade's level at each frequency: a run meets
 // its mask when lowest[i] <= level[i] / reference <= highest[i] at every frequency, the
-// reference being the run's peak level when `ofPeak`, else 1. Frequencies the judge does not
-// read have the bounds 0 and infinity.
+// reference being the run's peak level (over the judged frequencies) when `ofPeak`, else 1.
+// Frequencies the judge does not read have the bounds 0 and infinity.
 struct LevelBounds {
   std::vector<double> lowest, highest;
   bool ofPeak = false;
@@ -64,8 +64,10 @@ struct MonteCarloInput {
   int worstRuns = 5;
   // The yield with each toleranced part held exact, run on the same random values.
   bool rankParts = true;
-  // The 1st and 99th percentile of the magnitude at each frequency.
+  // The 1st and 99th percentile of the magnitude at each frequency, or at the first
+  // `envelopeFrequencies` when that is not 0.
   bool envelope = true;
+  size_t envelopeFrequencies = 0;
 };
 
 struct PartIndex {
@@ -110,8 +112,9 @@ struct MonteCarloResult {
   std::vector<WorstRun> worst;
   // Most costly first: largest yield with the part exact.
   std::vector<PartCost> ranking;
-  // Per frequency: the 1st and 99th percentile of the magnitude in dB, counted on the grid
-  // of analysis/envelope.h (within half a bin), in memory fixed whatever the runs.
+  // Per frequency of the envelope: the 1st and 99th percentile of the magnitude in dB,
+  // counted on the grid of analysis/envelope.h (within half a bin), in memory fixed whatever
+  // the runs.
   std::vector<double> lowDb, highDb;
 };
 

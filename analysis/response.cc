@@ -185,8 +185,23 @@ double slewRate(const std::vector<Complex>& levels, const std::vector<double>& h
   return rate;
 }
 
-std::vector<Sensitivity> sensitivities(const Stage& stage, const std::vector<double>& hertz) {
+namespace {
+
+// d ln|H| / d ln x at one frequency, from the gains with the part a step above and below.
+double sensitivityAt(const RationalResponse& above, const RationalResponse& below, double step,
+                     double hertz) {
+  const double w = kTwoPi * hertz;
+  return (std::log(std::abs(above.gain(w))) - std::log(std::abs(below.gain(w)))) /
+         (std::log1p(step) - std::log1p(-step));
+}
+
+}  // namespace
+
+std::vector<Sensitivity> sensitivities(const Stage& stage,
+                                       const std::vector<std::vector<double>>& bands) {
   constexpr double step = 1e-6;
+  // Ties (a part that scales the gain alike everywhere) keep the first frequency.
+  constexpr double tie = 1e-6;
   const AcCircuit circuit(*stage.netlist, stage.values, {OpAmpModel::ideal()});
   std::vector<Sensitivity> result(stage.values.size());
   AcCircuit::Workspace room;
@@ -198,15 +213,38 @@ std::vector<Sensitivity> sensitivities(const Stage& stage, const std::vector<dou
     down[p] = value * (1 - step);
     const RationalResponse above = circuit.gainRational(up, room),
                            below = circuit.gainRational(down, room);
-    for (double f : hertz) {
-      const double w = kTwoPi * f;
-      const double s = (std::log(std::abs(above.gain(w))) - std::log(std::abs(below.gain(w)))) /
-                       (std::log1p(step) - std::log1p(-step));
-      // Ties (a part that scales the gain alike everywhere) keep the first frequency.
-      if (std::abs(s) > std::abs(result[p].value) + 1e-6) result[p] = {s, f};
+    const auto at = [&](double f) { return sensitivityAt(above, below, step, f); };
+    for (const std::vector<double>& hertz : bands) {
+      size_t largest = hertz.size();
+      for (size_t i = 0; i < hertz.size(); ++i) {
+        const double s = at(hertz[i]);
+        if (std::abs(s) > std::abs(result[p].value) + tie) {
+          result[p] = {s, hertz[i]};
+          largest = i;
+        }
+      }
+      if (largest == hertz.size()) continue;
+      const double f = largestBetween([&](double f) { return std::abs(at(f)); },
+                                      hertz[largest == 0 ? 0 : largest - 1],
+                                      hertz[std::min(largest + 1, hertz.size() - 1)]);
+      if (std::abs(at(f)) > std::abs(result[p].value) + tie) result[p] = {at(f), f};
     }
   }
   return result;
+}
+
+double largestBetween(const std::function<double(double)>& value, double lowHz, double highHz) {
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double a = std::log(lowHz), b = std::log(highHz);
+  for (int i = 0; i < 60 && b - a > 1e-12; ++i) {
+    const double c = b - ratio * (b - a), d = a + ratio * (b - a);
+    if (value(std::exp(c)) > value(std::exp(d))) {
+      b = d;
+    } else {
+      a = c;
+    }
+  }
+  return std::exp((a + b) / 2);
 }
 
 }  // namespace analysis

@@ -2,6 +2,7 @@
 // op-amps need (gain-bandwidth, slew rate); the sensitivity to each part.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,7 +76,14 @@ struct Sensitivity {
   double hertz = 0;  // where it is largest
 };
 
-// The sensitivity of the stage's gain to each part; 0 for open parts and shorts.
-std::vector<Sensitivity> sensitivities(const Stage& stage, const std::vector<double>& hertz);
+// The sensitivity of the stage's gain to each part at its largest over the bands, each band
+// its frequencies in ascending order: the largest of the band's points, refined between that
+// point's neighbours to the peak. 0 for open parts and shorts.
+std::vector<Sensitivity> sensitivities(const Stage& stage,
+                                       const std::vector<std::vector<double>>& bands);
+
+// Where `value` is largest between two frequencies, by golden-section search in log f; the
+// value has one peak there.
+double largestBetween(const std::function<double(double)>& value, double lowHz, double highHz);
 
 }  // namespace analysis

@@ -49,7 +49,7 @@ TEST(Response, AmplifierLevelsAndGainAgree) {
 }
 
 TEST(Response, SensitivitiesOfTheRcPole) {
-  const auto s = sensitivities(stage(), logGrid(10, 1e6, 41));
+  const auto s = sensitivities(stage(), {logGrid(10, 1e6, 41)});
   ASSERT_EQ(s.size(), 4u);
   // Far above the pole |H| falls as 1 / (R C); the gain 1 + RF/RG splits evenly.
   EXPECT_NEAR(s[0].value, -1, 1e-3);

@@ -7,7 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "choose/circuit_check.h"
 #include "choose/numbers.h"
+#include "choose/usable.h"
 #include "common/numtext.h"
 #include "common/tfile.h"
 #include "driver/choice.h"
@@ -203,8 +205,8 @@ void explainSection(Report& report, const SectionState& s, const TransferFunctio
 }
 
 // The sections as design1 and design2 cut them, until the poles are used up or a section
-// would stop them.
-void explainSections(Report& report, TransferFunction f, int zeros) {
+// would stop them; whether every section was cut.
+bool explainSections(Report& report, TransferFunction f, int zeros) {
   takeCodesAsDriver(f);
   SectionState s;
   for (int number = 1; number <= 2 * kPoleCapacity; ++number) {
@@ -212,20 +214,30 @@ void explainSections(Report& report, TransferFunction f, int zeros) {
     const int p = s.poleIndex, z = s.zeroIndex;
     if (const std::string failure = cuttingFailure(f, p); !failure.empty()) {
       report.warn(label + ": " + failure);
-      return;
+      return false;
     }
     cutSection(s, f);
     if (s.N0 == 0 && s.N1 == 0 && s.N2 == 0) {
       report.warn(label +
                   ": no numerator for these codes; the gain sweep stops with Illegal "
                   "function call");
-      return;
+      return false;
     }
     explainSection(report, s, f, label, p, z, zeros);
     s.N0 = s.N1 = s.N2 = s.D0 = s.D1 = s.D2 = 0;
-    if (Real(s.poleIndex) > f.poleCount) return;
+    if (Real(s.poleIndex) > f.poleCount) return true;
   }
   report.warn("the pole list never ends for the design programs");
+  return false;
+}
+
+// What design1 and design2 will do wrong with the sections they cut.
+void explainCircuits(Report& report, const TransferFunction& f) {
+  if (const std::string failure = suiteFailure(f); !failure.empty()) {
+    report.warn(failure);
+    return;
+  }
+  for (const std::string& warning : circuitWarnings(f)) report.warn(warning);
 }
 
 // The filter as coeffs multiplies it: overallGain · ∏(s − z) / ∏(s − p), in dB at w.
@@ -357,10 +369,13 @@ void explainScales(Report& report, const TransferFunction& f, bool hasTail) {
 
 void checkFields(Report& report, const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!isCleanNumber(fields[i])) {
-      report.warn("number " + std::to_string(i + 1) + " \"" + fields[i] +
-                  "\" is not a clean number: the reader takes " +
-                  plainNumber(parseNumber(fields[i]).value()));
+    if (isCleanNumber(fields[i])) continue;
+    const std::string label =
+        "number " + std::to_string(i + 1) + " \"" + fields[i] + "\" is not a clean number: ";
+    try {
+      report.warn(label + "the reader takes " + plainNumber(parseNumber(fields[i]).value()));
+    } catch (const NumberFailure& failure) {
+      report.warn(label + "the reader stops at it with " + failure.what());
     }
   }
 }
@@ -405,16 +420,23 @@ bool hasHugeRoots(const std::vector<Root>& zeros, const std::vector<Root>& poles
 
 CheckReport checkFilterFile(std::string_view name, std::string_view contents,
                             const std::optional<synthesis::Requirement>& requirement) {
+  const NumberFailuresThrown thrown;
   Report report;
   std::vector<std::string> fields;
   FieldReader reader(contents);
   while (std::optional<std::string> field = reader.nextField()) fields.push_back(*field);
   report.line(std::string(name) + ": " + std::to_string(fields.size()) + " numbers");
   Layout layout;
-  if (const std::string reason = unreadableReason(fields, layout); !reason.empty()) {
-    return report.unreadable(reason);
+  TransferFunction f;
+  try {
+    if (const std::string reason = unreadableReason(fields, layout); !reason.empty()) {
+      return report.unreadable(reason);
+    }
+    f = parseTransferFunction(contents, layout.hasTail);
+  } catch (const NumberFailure& failure) {
+    return report.unreadable("the suite's reader stops with " + std::string(failure.what()) +
+                             ": so does every program");
   }
-  const TransferFunction f = parseTransferFunction(contents, layout.hasTail);
   const std::vector<Root> zeroList = rootsOf(f, layout.zeros, false);
   const std::vector<Root> poleList = rootsOf(f, layout.poles, true);
   explainHeader(report, f, layout);
@@ -430,7 +452,12 @@ CheckReport checkFilterFile(std::string_view name, std::string_view contents,
   if (hasHugeRoots(zeroList, poleList)) {
     report.warn("roots beyond 1E+18 leave the number range in the design programs");
   } else {
-    explainSections(report, f, layout.zeros);
+    try {
+      if (explainSections(report, f, layout.zeros) && layout.hasTail) explainCircuits(report, f);
+    } catch (const NumberFailure& failure) {
+      report.warn("design1 and design2 stop with " + std::string(failure.what()) +
+                  " cutting the sections");
+    }
   }
   if (layout.hasTail) explainResponse(report, f, zeroList, poleList, requirement);
   return report.done();

@@ -9,6 +9,7 @@
 
 #include "choose/numbers.h"
 #include "choose/output.h"
+#include "choose/suite_design.h"
 #include "common/console.h"
 #include "common/fatal.h"
 #include "common/progctl.h"
@@ -234,7 +235,7 @@ void runChooseDialogue() {
   synthesis::Design design;
   for (;;) {
     try {
-      design = synthesis::designFilter(askRequirement(response, approximation));
+      design = designForSuite(askRequirement(response, approximation));
       break;
     } catch (const synthesis::DesignError& error) {
       say(upperCase(error.what()));

@@ -8,6 +8,7 @@
 #include "choose/dialogue.h"
 #include "choose/options.h"
 #include "choose/output.h"
+#include "choose/suite_design.h"
 #include "common/arguments.h"
 #include "common/progctl.h"
 #include "common/reports.h"
@@ -26,7 +27,7 @@ constexpr ProgramUsage kUsage{"choose", "Designs a filter from its requirement."
 [[noreturn]] void designFromOptions(const ChooseRequest& request) {
   synthesis::Design design;
   try {
-    design = synthesis::designFilter(request.requirement);
+    design = designForSuite(request.requirement);
   } catch (const synthesis::DesignError& error) {
     finish(stderr, "choose: " + std::string(error.what()) + "\n", 2);
   }

@@ -12,7 +12,11 @@ FatalErrorHandler handler = nullptr;
 
 }  // namespace
 
-void setFatalErrorHandler(FatalErrorHandler newHandler) { handler = newHandler; }
+FatalErrorHandler setFatalErrorHandler(FatalErrorHandler newHandler) {
+  const FatalErrorHandler replaced = handler;
+  handler = newHandler;
+  return replaced;
+}
 
 [[gnu::noinline]] void fatalError(std::string_view message) {
   fatalErrorAt(message, __builtin_return_address(0));

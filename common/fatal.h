@@ -14,8 +14,9 @@ namespace suite {
 
 // What a fatal error does: start-up installs the report on the screen and the end of the
 // program; tests install one that throws. A handler must not return. Before any is installed,
-// a fatal error writes its message on standard error and aborts.
+// a fatal error writes its message on standard error and aborts. Returns the handler it
+// replaces.
 using FatalErrorHandler = void (*)(std::string_view message, const void* site);
-void setFatalErrorHandler(FatalErrorHandler handler);
+FatalErrorHandler setFatalErrorHandler(FatalErrorHandler handler);
 
 }  // namespace suite

@@ -198,6 +198,11 @@ void writeSectionHeader(const SectionState& section, const TransferFunction& fil
   if (copy) printFunctionLine(printer(), section, filter.freqScale, Grouping::Printer);
 }
 
+void printFunctionLines(Channel& out, const SectionState& section, Real F) {
+  printFunctionLine(out, section, F, Grouping::Screen);
+  printFunctionLine(out, section, F, Grouping::Printer);
+}
+
 void endSection(SectionState& section, const TransferFunction& filter) {
   section.N0 = section.N1 = section.N2 = 0;
   section.D0 = section.D1 = section.D2 = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "common/console.h"
 #include "common/number.h"
 #include "common/tfile.h"
 
@@ -71,6 +72,10 @@ void sweepGain(SectionState& section, const TransferFunction& filter, CircuitSet
 // Clears the screen and writes the section's transfer function and Q (printer copy when
 // printerFlag is 1).
 void writeSectionHeader(const SectionState& section, const TransferFunction& filter);
+
+// The section's function line as the screen shows it, then as the printer copy has it, on
+// `out`: the numbers each copy forms, each reduced to single precision.
+void printFunctionLines(Channel& out, const SectionState& section, Real F);
 
 // Clears the coefficients; when printerFlag is 0, waits at "PRESS <RET> TO CONTINUE ".
 void endSection(SectionState& section, const TransferFunction& filter);

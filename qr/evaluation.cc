@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "analysis/parallel.h"
+#include "qr/judgedgrid.h"
 
 namespace qr {
 
@@ -29,8 +30,8 @@ constexpr double kUnsetGainDb = 1e-4;
 // kPassbandDepth below its peak.
 constexpr double kDefaultToleranceDb = 1;
 constexpr double kPassbandDepthDb = 3;
-// Round-off allowed when the requirement's own limits are checked.
-constexpr double kMaskSlackDb = 1e-3;
+// Round-off allowed when the requirement's own limits are checked, and no more.
+constexpr double kMaskSlackDb = 1e-9;
 // A board whose op-amps must be faster is warned of.
 constexpr double kMostBoardGbw = 10e6;
 // The most points the searches measure the cascade at, per band.
@@ -182,22 +183,6 @@ void addPartWarnings(const circuits::Section& section, int number,
   }
 }
 
-// Where `value` is largest between two frequencies, by golden-section search in log f; the
-// value has one peak there.
-double findMaximum(const std::function<double(double)>& value, double lowHz, double highHz) {
-  const double ratio = (std::sqrt(5.0) - 1) / 2;
-  double a = std::log(lowHz), b = std::log(highHz);
-  for (int i = 0; i < 60 && b - a > 1e-12; ++i) {
-    const double c = b - ratio * (b - a), d = a + ratio * (b - a);
-    if (value(std::exp(c)) > value(std::exp(d))) {
-      b = d;
-    } else {
-      a = c;
-    }
-  }
-  return std::exp((a + b) / 2);
-}
-
 // The minimum of the stage's magnitude near `hertz`, by golden-section search in log f.
 Notch findNotch(const Stage& stage, const std::vector<OpAmpModel>& models, double hertz) {
   const analysis::AcCircuit circuit(*stage.netlist, stage.values, models);
@@ -260,9 +245,10 @@ MaskCheck checkMask(const Evaluation& e, const std::vector<Complex>& built) {
   return checkLevels(e, levels);
 }
 
-MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
+MaskCheck checkLevels(const Evaluation& e, std::span<const double> levels) {
   // On squared magnitudes and their ratios, with one logarithm for each figure: the Monte
   // Carlo runs check thousands of responses.
+  const JudgedPoints& j = e.judged;
   MaskCheck c;
   double peak = 0;
   for (double level : levels) peak = std::max(peak, level);
@@ -272,14 +258,14 @@ MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
   for (size_t i = 0; i < levels.size(); ++i) {
     const double level = levels[i];
     finite = finite && std::isfinite(level);
-    if (e.passband[i]) {
-      const double ratio = level / std::norm(e.ideal[i]);
+    if (j.passband[i]) {
+      const double ratio = level / std::norm(j.ideal[i]);
       if (!inPassband || ratio > highest) std::tie(highest, highAt) = std::pair(ratio, i);
       if (!inPassband || ratio < lowest) std::tie(lowest, lowAt) = std::pair(ratio, i);
       if (!inPassband || level < weakest) std::tie(weakest, weakAt) = std::pair(level, i);
       inPassband = true;
     }
-    if (e.stopband[i]) {
+    if (j.stopband[i]) {
       if (!inStopband || level > strongest) std::tie(strongest, strongAt) = std::pair(level, i);
       inStopband = true;
     }
@@ -292,16 +278,16 @@ MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
     const double d = belowWorse ? below : above;
     if (d != 0) {
       c.deviationDb = d;
-      c.deviationHz = e.hertz[belowWorse ? lowAt : highAt];
+      c.deviationHz = j.hertz[belowWorse ? lowAt : highAt];
     }
     if (weakest < peak) {
       c.worstDropDb = decibels(peak / weakest);
-      c.dropHz = e.hertz[weakAt];
+      c.dropHz = j.hertz[weakAt];
     }
   }
   if (inStopband) {
     c.leastAttenuationDb = decibels(peak / strongest);
-    c.attenuationHz = e.hertz[strongAt];
+    c.attenuationHz = j.hertz[strongAt];
   }
   if (!e.requirement) {
     c.marginDb = kDefaultToleranceDb - std::abs(c.deviationDb);
@@ -320,30 +306,25 @@ MaskCheck checkLevels(const Evaluation& e, const std::vector<double>& levels) {
 analysis::LevelBounds levelBounds(const Evaluation& e) {
   // checkLevels' verdict with its limits turned into ratios of levels once.
   const auto ratio = [](double decibels) { return std::pow(10.0, decibels / 10); };
+  const JudgedPoints& j = e.judged;
   analysis::LevelBounds b;
-  b.lowest.assign(e.hertz.size(), 0);
-  b.highest.assign(e.hertz.size(), std::numeric_limits<double>::infinity());
+  b.lowest.assign(j.hertz.size(), 0);
+  b.highest.assign(j.hertz.size(), std::numeric_limits<double>::infinity());
   if (!e.requirement) {
-    for (size_t i = 0; i < e.hertz.size(); ++i) {
-      if (!e.passband[i]) continue;
-      b.lowest[i] = std::norm(e.ideal[i]) * ratio(-kDefaultToleranceDb);
-      b.highest[i] = std::norm(e.ideal[i]) * ratio(kDefaultToleranceDb);
+    for (size_t i = 0; i < j.hertz.size(); ++i) {
+      if (!j.passband[i]) continue;
+      b.lowest[i] = std::norm(j.ideal[i]) * ratio(-kDefaultToleranceDb);
+      b.highest[i] = std::norm(j.ideal[i]) * ratio(kDefaultToleranceDb);
     }
     return b;
   }
   const synthesis::Requirement& r = *e.requirement;
   b.ofPeak = true;
-  for (size_t i = 0; i < e.hertz.size(); ++i) {
-    if (e.passband[i]) b.lowest[i] = ratio(-(r.ripple.value_or(0) + kMaskSlackDb));
-    if (e.stopband[i] && r.attenuation) b.highest[i] = ratio(-(*r.attenuation - kMaskSlackDb));
+  for (size_t i = 0; i < j.hertz.size(); ++i) {
+    if (j.passband[i]) b.lowest[i] = ratio(-(r.ripple.value_or(0) + kMaskSlackDb));
+    if (j.stopband[i] && r.attenuation) b.highest[i] = ratio(-(*r.attenuation - kMaskSlackDb));
   }
   return b;
-}
-
-std::vector<bool> judgedFrequencies(const Evaluation& e) {
-  // A requirement's limits lie below the response's peak, wherever that is.
-  if (e.requirement) return std::vector<bool>(e.hertz.size(), true);
-  return e.passband;
 }
 
 std::vector<OpAmpModel> opAmpModels(const Settings& settings) {
@@ -389,14 +370,82 @@ void setFrequencies(Evaluation& e, const Cascade& c) {
   }
 }
 
-void markBands(Evaluation& e) {
-  e.passband.assign(e.hertz.size(), false);
-  e.stopband.assign(e.hertz.size(), false);
-  if (e.requirement) return requirementBands(*e.requirement, e.hertz, e.passband, e.stopband);
-  const double peak = peakDecibels(e.ideal);
-  for (size_t i = 0; i < e.hertz.size(); ++i) {
-    e.passband[i] = analysis::decibels(e.ideal[i]) >= peak - kPassbandDepthDb;
+// The mask's bands at each frequency: the requirement's, else where the ideal lies within
+// kPassbandDepthDb of its peak.
+void markBands(const std::optional<synthesis::Requirement>& requirement,
+               const std::vector<double>& hertz, const std::vector<Complex>& ideal,
+               std::vector<bool>& passband, std::vector<bool>& stopband) {
+  passband.assign(hertz.size(), false);
+  stopband.assign(hertz.size(), false);
+  if (requirement) return requirementBands(*requirement, hertz, passband, stopband);
+  const double peak = peakDecibels(ideal);
+  for (size_t i = 0; i < hertz.size(); ++i) {
+    passband[i] = analysis::decibels(ideal[i]) >= peak - kPassbandDepthDb;
   }
+}
+
+// The cascade's pole and zero pairs, with their Q, and each built section's own peak, which the
+// standard values move from its pole: where the judged points crowd.
+std::vector<Resonance> resonances(const Cascade& c,
+                                  const std::vector<analysis::PartValues>& built) {
+  constexpr double onAxis = std::numeric_limits<double>::infinity();
+  const auto q = [&](const circuits::Coefficients& p) {
+    if (p[2] == 0) return 0.5;
+    return p[1] == 0 ? onAxis : std::sqrt(p[0] * p[2]) / std::abs(p[1]);
+  };
+  std::vector<Resonance> result;
+  for (size_t k = 0; k < c.sections.size(); ++k) {
+    const circuits::Section& s = c.sections[k];
+    const double f0 = circuits::poleFrequency(s) / kTwoPi;
+    result.push_back({f0, q(s.denominator)});
+    const analysis::StageResponse stage({c.designed[k].netlist, built[k]}, c.models);
+    const double peak = analysis::largestBetween(
+        [&](double f) { return std::norm(stage.gain(kTwoPi * f)); }, f0 / 4, f0 * 4);
+    result.push_back({peak, q(s.denominator)});
+    const auto& n = s.numerator;
+    if (n[2] != 0 && n[0] / n[2] > 0) {
+      result.push_back({std::sqrt(n[0] / n[2]) * s.freqScale / kTwoPi, q(n)});
+    }
+  }
+  return result;
+}
+
+// The judged frequencies (judgedgrid.h), and the ideal and built responses and the bands there.
+void setJudged(Evaluation& e, const Cascade& c, const std::vector<analysis::PartValues>& built) {
+  const double low = e.hertz.front(), high = e.hertz.back();
+  std::vector<BandPiece> pieces;
+  if (e.requirement) {
+    pieces = requirementPieces(*e.requirement, low, high);
+  } else {
+    const double peak = peakDecibels(e.ideal);
+    pieces = flaggedPieces(e.hertz, e.passband, [&](double f) {
+      Complex ideal = 1;
+      for (const auto& s : c.sections) ideal *= circuits::idealGain(s, kTwoPi * f);
+      return analysis::decibels(ideal) >= peak - kPassbandDepthDb;
+    });
+  }
+  JudgedPoints& j = e.judged;
+  j.hertz = judgedHertz(e.requirement, pieces, resonances(c, built), low, high);
+  const size_t count = c.sections.size();
+  std::vector<std::vector<Complex>> idealStages(count), builtStages(count);
+  analysis::forEachIndex(count, [&](size_t s) {
+    idealStages[s] = idealOf(c.sections[s], j.hertz);
+    builtStages[s] = analysis::stageGains({c.designed[s].netlist, built[s]}, c.models, j.hertz);
+  });
+  j.ideal = product(idealStages, count);
+  j.built = product(builtStages, count);
+  markBands(e.requirement, j.hertz, j.ideal, j.passband, j.stopband);
+}
+
+// The judged passband as runs of neighbouring points, each band's frequencies ascending.
+std::vector<std::vector<double>> judgedPassbands(const JudgedPoints& j) {
+  std::vector<std::vector<double>> bands;
+  for (size_t i = 0; i < j.hertz.size(); ++i) {
+    if (!j.passband[i]) continue;
+    if (i == 0 || !j.passband[i - 1]) bands.emplace_back();
+    bands.back().push_back(j.hertz[i]);
+  }
+  return bands;
 }
 
 std::vector<analysis::PartValues> standardValues(Evaluation& e, const Cascade& c) {
@@ -439,9 +488,9 @@ std::vector<analysis::PartValues> standardValues(Evaluation& e, const Cascade& c
 }
 
 std::vector<PartReport> rankedParts(const circuits::Section& section, const Stage& stage,
-                                    const std::vector<double>& hertz) {
+                                    const std::vector<std::vector<double>>& bands) {
   const auto& parts = stage.netlist->parts;
-  const auto sensitivities = analysis::sensitivities(stage, hertz);
+  const auto sensitivities = analysis::sensitivities(stage, bands);
   std::vector<PartReport> reports;
   for (size_t p = 0; p < parts.size(); ++p) {
     const double built = stage.values[p];
@@ -495,7 +544,7 @@ void findPeakAfter(SectionReport& report, const Evaluation& e, const Cascade& c,
     return gain;
   };
   report.peakHz =
-      findMaximum([&](double f) { return std::norm(cascadeAt(f)); }, e.hertz[at == 0 ? 0 : at - 1],
+      analysis::largestBetween([&](double f) { return std::norm(cascadeAt(f)); }, e.hertz[at == 0 ? 0 : at - 1],
                   e.hertz[std::min(at + 1, e.hertz.size() - 1)]);
   report.peakDb = analysis::decibels(cascadeAt(report.peakHz));
   if (report.peakDb < analysis::decibels(after[at])) {
@@ -509,7 +558,7 @@ void findPeakAfter(SectionReport& report, const Evaluation& e, const Cascade& c,
 // others: each depends on its section and the cascade ahead alone.
 void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis::PartValues>& built,
                     const std::vector<std::vector<Complex>>& builtStages) {
-  const std::vector<double> passHertz = pick(e.hertz, spread(e.passband, kSearchPoints));
+  const std::vector<std::vector<double>> passbands = judgedPassbands(e.judged);
   const std::vector<double> gbwHertz = pick(e.hertz, spread(e.passband, e.hertz.size()));
   const size_t count = c.sections.size();
   struct AmplifierAt {
@@ -535,7 +584,7 @@ void reportSections(Evaluation& e, const Cascade& c, const std::vector<analysis:
     const Stage stage{c.designed[s].netlist, built[s]};
     SectionReport& report = e.sections[s];
     if ((item - amplifiers.size()) % 2 == 0) {
-      report.parts = rankedParts(section, stage, passHertz);
+      report.parts = rankedParts(section, stage, passbands);
       return;
     }
     report.amplifiers = amplifierReports(e, c, stage, product(builtStages, s));
@@ -625,7 +674,7 @@ std::optional<std::string> unbuildable(const analysis::Part& part, double value)
 
 // The built cascade's verdict in words.
 void judge(Evaluation& e) {
-  const MaskCheck check = checkMask(e, e.built);
+  const MaskCheck check = checkMask(e, e.judged.built);
   e.deviationDb = check.deviationDb;
   e.deviationHz = check.deviationHz;
   e.leastAttenuationDb = check.leastAttenuationDb;
@@ -693,7 +742,7 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   e.printed = product(shownStages, count);
   requireFinite("ideal", e.ideal, e.hertz);
   requireFinite("printed", e.printed, e.hertz);
-  markBands(e);
+  markBands(e.requirement, e.hertz, e.ideal, e.passband, e.stopband);
   const std::vector<analysis::PartValues> built = standardValues(e, c);
   analysis::forEachIndex(count, [&](size_t s) {
     builtStages[s] = analysis::stageGains({c.designed[s].netlist, built[s]}, c.models, e.hertz);
@@ -702,6 +751,7 @@ Evaluation evaluate(const suite::TransferFunction& filter, const Settings& setti
   requireFinite(c.sections, built);
   requireFinite("built", e.built, e.hertz);
   e.builtPeakDb = peakDecibels(e.built);
+  setJudged(e, c, built);
   for (size_t s = 0; s < count; ++s)
     e.sections.push_back({c.sections[s], built[s], {}, {}, 0, 0, {}});
   analysis::forEachIndex(count, [&](size_t s) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ struct Notch {
   double idealHz, builtHz, depthDb;
 };
 
+// The frequencies the verdict, the yield and the ranking judge (qr/judgedgrid.h), with the
+// responses and the mask's bands there.
+struct JudgedPoints {
+  std::vector<double> hertz;
+  std::vector<Complex> ideal, built;
+  std::vector<bool> passband, stopband;
+};
+
 struct Evaluation {
   Settings settings;
   std::optional<synthesis::Requirement> requirement;
@@ -68,6 +77,7 @@ struct Evaluation {
   int perDecade = 0;
   std::vector<Complex> ideal, printed, built;
   std::vector<bool> passband, stopband;
+  JudgedPoints judged;
   std::vector<SectionReport> sections;
   double deviationDb = 0, deviationHz = 0;   // built against ideal over the passband
   std::optional<double> leastAttenuationDb;  // below the built peak, over the stopband
@@ -114,16 +124,13 @@ struct MaskCheck {
   bool meets() const { return marginDb >= 0; }
 };
 
-// `built` at the evaluation's frequencies against its ideal, bands and mask.
+// `built` at the evaluation's judged frequencies against its ideal, bands and mask.
 MaskCheck checkMask(const Evaluation& evaluation, const std::vector<Complex>& built);
-// The same from the squared magnitude of `built` at each frequency.
-MaskCheck checkLevels(const Evaluation& evaluation, const std::vector<double>& levels);
+// The same from the squared magnitude of `built` at each judged frequency.
+MaskCheck checkLevels(const Evaluation& evaluation, std::span<const double> levels);
 
-// checkLevels' verdict as bounds on the levels.
+// checkLevels' verdict as bounds on the levels at the judged frequencies.
 analysis::LevelBounds levelBounds(const Evaluation& evaluation);
-
-// The frequencies checkMask's verdict and margin depend on.
-std::vector<bool> judgedFrequencies(const Evaluation& evaluation);
 
 // The op-amps of the printed and built responses.
 std::vector<analysis::OpAmpModel> opAmpModels(const Settings& settings);

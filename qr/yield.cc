@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <span>
 
 #include "qr/report.h"
 
@@ -156,11 +158,19 @@ analysis::MonteCarloResult estimateYield(const Evaluation& e, const YieldSetting
   }
   input.tolerances = partTolerances(e, s);
   input.models = opAmpModels(e.settings);
+  // The table's frequencies for the envelope, then the judged ones for the verdicts.
+  const size_t shown = e.hertz.size(), judged = e.judged.hertz.size();
   input.hertz = e.hertz;
-  input.judged = judgedFrequencies(e);
+  input.hertz.insert(input.hertz.end(), e.judged.hertz.begin(), e.judged.hertz.end());
+  input.judged.assign(shown, false);
+  input.judged.resize(shown + judged, true);
   input.bounds = levelBounds(e);
-  input.judge = [&e](const std::vector<double>& levels) {
-    const MaskCheck check = checkLevels(e, levels);
+  input.bounds->lowest.insert(input.bounds->lowest.begin(), shown, 0);
+  input.bounds->highest.insert(input.bounds->highest.begin(), shown,
+                               std::numeric_limits<double>::infinity());
+  input.envelopeFrequencies = shown;
+  input.judge = [&e, shown](const std::vector<double>& levels) {
+    const MaskCheck check = checkLevels(e, std::span(levels).subspan(shown));
     return analysis::RunMeasures{std::abs(check.deviationDb), check.leastAttenuationDb,
                                  check.marginDb};
   };

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
+#include "analysis/stability.h"
 #include "qr/report.h"
 #include "qr/textplot.h"
 
@@ -110,7 +113,7 @@ synthesis::Requirement ellipticMask(const char* ripple, const char* attenuation)
 
 TEST(Yield, TightMaskLoosePartsFailMostBuildsLooseMaskExactPartsNone) {
   const Evaluation tight =
-      evaluated("elliptic5_lowpass.tfile", circuits::Family::Design2, ellipticMask("0.75", "49"));
+      evaluated("elliptic5_lowpass.tfile", circuits::Family::Design2, ellipticMask("0.75", "48.5"));
   ASSERT_TRUE(tight.meetsMask);
   YieldSettings loose;
   loose.resistors = loose.capacitors = 0.1;
@@ -138,7 +141,7 @@ TEST(Yield, TightMaskLoosePartsFailMostBuildsLooseMaskExactPartsNone) {
 // requirement's mask and for the default one, on responses bent about the built one.
 TEST(Yield, TheBoundsGiveTheMasksVerdict) {
   for (const auto& requirement :
-       {std::optional(ellipticMask("0.75", "49")), std::optional<synthesis::Requirement>()}) {
+       {std::optional(ellipticMask("0.75", "48.5")), std::optional<synthesis::Requirement>()}) {
     const Evaluation e =
         evaluated("elliptic5_lowpass.tfile", circuits::Family::Design2, requirement);
     const analysis::LevelBounds bounds = levelBounds(e);
@@ -146,9 +149,9 @@ TEST(Yield, TheBoundsGiveTheMasksVerdict) {
     for (int k = 0; k < 400; ++k) {
       // Up to 1.5 dB off, in waves of a different length each time.
       std::vector<double> levels;
-      for (size_t i = 0; i < e.hertz.size(); ++i) {
+      for (size_t i = 0; i < e.judged.hertz.size(); ++i) {
         const double db = 1.5 * k / 400 * std::sin(0.37 * k + 0.01 * (k % 7 + 1) * double(i));
-        levels.push_back(std::norm(e.built[i]) * std::pow(10.0, db / 10));
+        levels.push_back(std::norm(e.judged.built[i]) * std::pow(10.0, db / 10));
       }
       const bool verdict = checkLevels(e, levels).meets();
       EXPECT_EQ(bounds.admits(levels), verdict) << k;
@@ -229,6 +232,166 @@ TEST(Yield, TheTextPlotShowsTheBuildsBandBesideTheCurves) {
       if (row.find(':') != std::string::npos) ++band;
     }
     EXPECT_GT(band, 5) << width;
+  }
+}
+
+
+// The passing share of builds with one part toleranced, found exactly: the values of the part
+// for which the build is stable and meets its mask form intervals, its ends found by bisection on the
+// response at 20,000 points a decade and at the requirement's edges.
+class ExactShare {
+ public:
+  ExactShare(const Evaluation& e, size_t section, size_t part)
+      : e_(e), section_(section), part_(part) {
+    const double decades = std::log10(e.hertz.back() / e.hertz.front());
+    hertz_ = analysis::logGrid(e.hertz.front(), e.hertz.back(), int(decades * 20000) + 1);
+    for (const auto* edges : {&e.requirement->passband, &e.requirement->stopband}) {
+      hertz_.insert(hertz_.end(), edges->begin(), edges->end());
+    }
+    others_.assign(hertz_.size(), 1.0);
+    for (size_t s = 0; s < e.sections.size(); ++s) {
+      if (s == section) continue;
+      const analysis::StageResponse stage({&netlistOf(e.sections[s]), e.sections[s].built},
+                                          opAmpModels(e.settings));
+      for (size_t i = 0; i < hertz_.size(); ++i) {
+        others_[i] *= std::norm(stage.gain(2 * std::numbers::pi * hertz_[i]));
+      }
+    }
+  }
+
+  // Whether the build meets its mask with the part's value times `factor`.
+  bool meets(double factor) const {
+    analysis::PartValues values = e_.sections[section_].built;
+    values[part_] *= factor;
+    // An unstable build fails whatever its magnitude (a twin-T's poles cross the axis).
+    const analysis::AcCircuit circuit(netlistOf(e_.sections[section_]), values,
+                                      opAmpModels(e_.settings));
+    if (!analysis::polesOf(circuit, values).stable) return false;
+    const analysis::StageResponse stage({&netlistOf(e_.sections[section_]), values},
+                                        opAmpModels(e_.settings));
+    std::vector<double> levels(hertz_.size());
+    double peak = 0;
+    for (size_t i = 0; i < hertz_.size(); ++i) {
+      levels[i] = others_[i] * std::norm(stage.gain(2 * std::numbers::pi * hertz_[i]));
+      peak = std::max(peak, levels[i]);
+    }
+    const synthesis::Requirement& r = *e_.requirement;
+    std::vector<bool> passband(hertz_.size()), stopband(hertz_.size());
+    for (size_t i = 0; i < hertz_.size(); ++i) {
+      const double f = hertz_[i];
+      const auto& p = r.passband;
+      const auto& s = r.stopband;
+      switch (r.response) {
+        case synthesis::Response::LowPass: passband[i] = f <= p[0]; stopband[i] = f >= s[0]; break;
+        case synthesis::Response::HighPass: passband[i] = f >= p[0]; stopband[i] = f <= s[0]; break;
+        case synthesis::Response::BandPass:
+          passband[i] = f >= p[0] && f <= p[1];
+          stopband[i] = f <= s[0] || f >= s[1];
+          break;
+        case synthesis::Response::BandReject:
+          passband[i] = f <= p[0] || f >= p[1];
+          stopband[i] = f >= s[0] && f <= s[1];
+          break;
+      }
+      const double belowDb = 10 * std::log10(peak / levels[i]);
+      if (passband[i] && belowDb > *r.ripple + 1e-9) return false;
+      if (stopband[i] && belowDb < *r.attenuation - 1e-9) return false;
+    }
+    return true;
+  }
+
+  // The end of a passing interval between a passing factor and a failing one.
+  double edge(double passing, double failing) const {
+    for (int i = 0; i < 50; ++i) {
+      const double middle = (passing + failing) / 2;
+      (meets(middle) ? passing : failing) = middle;
+    }
+    return passing;
+  }
+
+  // The passing share of factors spread evenly over 1 +- tolerance: the passing intervals found
+  // on a scan (a twin-T can pass again far from its nominal value), their ends by bisection.
+  double share(double tolerance) const {
+    constexpr int kScan = 400;
+    double passed = 0, from = 1 - tolerance;
+    bool passing = meets(from);
+    for (int k = 1; k <= kScan; ++k) {
+      const double to = 1 + tolerance * (2.0 * k / kScan - 1);
+      const bool now = meets(to);
+      if (now != passing) {
+        const double edgeAt = passing ? edge(from, to) : edge(to, from);
+        if (passing) passed += edgeAt - from;
+        from = edgeAt;
+        passing = now;
+      }
+      if (k == kScan && passing) passed += to - from;
+    }
+    return passed / (2 * tolerance);
+  }
+
+ private:
+  const Evaluation& e_;
+  size_t section_, part_;
+  std::vector<double> hertz_, others_;
+};
+
+TEST(SlowYield, OnePartTolerancedGivesTheExactShare) {
+  const struct {
+    const char* example;
+    const char* requirement;
+    size_t section;
+  } cases[] = {
+      {"butterworth5_lowpass.tfile",
+       "response lowpass\napproximation butterworth\norder 5\npassband 900\nripple 2\n"
+       "stopband 2000\nattenuation 30\n",
+       2},
+      {"elliptic5_lowpass.tfile",
+       "response lowpass\napproximation elliptic\norder 5\npassband 1000\nripple 0.75\n"
+       "stopband 1485\nattenuation 48\n",
+       1},
+      {"chebyshev4_highpass.tfile",
+       "response highpass\napproximation chebyshev\norder 4\npassband 1000\nripple 0.7\n"
+       "stopband 400\nattenuation 30\n",
+       0},
+      {"butterworth4_bandpass.tfile",
+       "response bandpass\napproximation butterworth\norder 2\npassband 900,1110\nripple 2.5\n"
+       "stopband 500,2000\nattenuation 30\n",
+       1},
+      {"butterworth4_bandreject.tfile",
+       "response bandreject\napproximation butterworth\norder 2\npassband 700,1400\n"
+       "ripple 3.5\nstopband 950,1050\nattenuation 15\n",
+       0},
+  };
+  for (const auto& c : cases) {
+    for (circuits::Family family : {circuits::Family::Design1, circuits::Family::Design2}) {
+      SCOPED_TRACE(std::string(c.example) +
+                   (family == circuits::Family::Design1 ? ", design1" : ", design2"));
+      const Evaluation e = evaluated(c.example, family, synthesis::parseRequirement(c.requirement));
+      ASSERT_TRUE(e.meetsMask);
+      // The section's most sensitive part.
+      const SectionReport& section = e.sections[c.section];
+      const auto& parts = netlistOf(section).parts;
+      size_t part = 0;
+      while (parts[part].name != section.parts.front().name) ++part;
+      const ExactShare exact(e, c.section, part);
+      ASSERT_TRUE(exact.meets(1));
+      const double low = exact.meets(0.5) ? 0.5 : exact.edge(1, 0.5);
+      const double high = exact.meets(1.5) ? 1.5 : exact.edge(1, 1.5);
+      // A tolerance that puts about a third of the builds outside the interval about 1.
+      const double tolerance = std::min(0.3, 1.5 * std::max(1 - low, high - 1));
+      const double share = exact.share(tolerance);
+      YieldSettings s;
+      s.resistors = s.capacitors = 0;
+      s.parts = {{int(c.section) + 1, parts[part].name, tolerance}};
+      s.runs = 1000000;
+      s.threads = 4;
+      s.rankParts = s.envelope = false;
+      const analysis::MonteCarloResult r = estimateYield(e, s);
+      const double sigma = std::sqrt(share * (1 - share) / s.runs);
+      EXPECT_NEAR(r.yield, share, 3 * sigma)
+          << parts[part].name << " at " << tolerance * 100 << " %: passing from " << low
+          << " to " << high;
+    }
   }
 }
 

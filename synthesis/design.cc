@@ -198,15 +198,22 @@ std::vector<double> bandZeros(const Prototype& prototype, Coefficient c) {
   return zeros;
 }
 
+// A Butterworth filter's ripple when the requirement gives none: half power at the edge.
+const double kHalfPowerDecibels = 10 * std::log10(2.0);
+
+// Orders beyond this are named only as beyond it.
+constexpr int kLargestOrderShown = 1000000;
+
 // The order of a requirement with a stopband: the least that meets it, or the one given when
 // that meets it.
 int orderMeeting(const Requirement& r) {
   const int largest = largestOrder(r.response, r.approximation);
-  const double value = orderValue(r.approximation, *r.ripple, *r.attenuation, prototypeStopband(r));
+  const double value = orderValue(r.approximation, r.ripple.value_or(kHalfPowerDecibels),
+                                  *r.attenuation, prototypeStopband(r));
   if (!(value <= largest * (1 + kOrderMargin))) {
-    const std::string needed = std::isfinite(value)
-                                   ? std::to_string(static_cast<long long>(std::ceil(value)))
-                                   : std::string("beyond any");
+    const std::string needed =
+        value <= kLargestOrderShown ? std::to_string(static_cast<int>(std::ceil(value)))
+                                    : "above " + std::to_string(kLargestOrderShown);
     throw DesignError("the requirement needs order " + needed + "; " + orderLimitText(r, largest));
   }
   const int needed = wholeOrder(value);
@@ -391,7 +398,7 @@ Design designFilter(const Requirement& requirement) {
   if (!r.ripple) {
     r.ripple = r.approximation == Approximation::Bessel && r.besselNorm != BesselNorm::Magnitude
                    ? attenuationAt(prototype, 1)
-                   : 10 * std::log10(2.0);
+                   : kHalfPowerDecibels;
   }
   if (!r.hasStopband() && r.attenuation) r.stopband = stopbandReached(r);
   design.achieved = r;

@@ -192,6 +192,11 @@ std::string requirementProblem(const Requirement& r) {
   if (r.attenuation && !(std::isfinite(*r.attenuation) && *r.attenuation > 0)) {
     return "the attenuation must be more than 0 dB";
   }
+  for (const auto& [decibels, name] : {std::pair{r.ripple, "ripple"}, {r.attenuation, "attenuation"}}) {
+    if (decibels && *decibels > kLargestDecibels) {
+      return "the " + std::string(name) + " must be at most 3000 dB";
+    }
+  }
   if (r.hasStopband() && !r.attenuation) return "a stopband edge needs its attenuation";
   if (r.attenuation && !r.hasStopband() && !r.order) {
     return "an attenuation needs its stopband edge, or the order";

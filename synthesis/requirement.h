@@ -42,6 +42,10 @@ struct Requirement {
 
 inline constexpr int kMaxOrder = 99;
 
+// The most dB a ripple or an attenuation may be: 10^300 in power, well inside what the design
+// arithmetic holds.
+inline constexpr double kLargestDecibels = 3000;
+
 // The first thing that makes the requirement unusable, as one line ("the stopband edge must lie
 // above the passband edge"), or "" when it is consistent. Order and ripple may be missing.
 std::string requirementProblem(const Requirement& requirement);

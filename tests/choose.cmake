@@ -19,7 +19,15 @@ add_test(NAME SlowChoosePrograms.Grid
                  $<TARGET_FILE:choose> $<TARGET_FILE:design1> $<TARGET_FILE:design2>
                  $<TARGET_FILE:coeffs>)
 set_tests_properties(SlowChoosePrograms.Grid PROPERTIES TIMEOUT 600)
-add_program_test(choose_program_test choose_program_test.cc PROGRAMS choose)
+add_program_test(choose_program_test choose_program_test.cc PROGRAMS choose qr)
 target_compile_definitions(choose_program_test PRIVATE PROJECT_VERSION="${PROJECT_VERSION}"
   EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 add_program_test(choose_terminal_test choose_terminal.cc terminal_tmux.cc PROGRAMS choose design1)
+add_program_test(choose_corpus_test choose_corpus_test.cc
+                 PROGRAMS choose design1 design2 coeffs qr)
+target_compile_definitions(choose_corpus_test PRIVATE EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+add_test(NAME choose_sweep
+         COMMAND ${SYSTEM_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/choose_sweep.py
+                 $<TARGET_FILE:choose> $<TARGET_FILE:design1> $<TARGET_FILE:design2>
+                 $<TARGET_FILE:coeffs>)
+set_tests_properties(choose_sweep PROPERTIES TIMEOUT 600)

@@ -25,6 +25,33 @@ std::string example(const std::string& name) {
   return text.str();
 }
 
+// The end of a refusal where design1, design2 or coeffs would stop in the number model.
+const std::string kNumberRange =
+    "; their numbers hold 7 digits from about 1E-38 to 3E+38: a narrower range of frequencies or "
+    "a lower order may fit";
+const std::string kUnswept =
+    "the gain sweep of design1 and design2 (100 points from 0 to 1.98 times sweepScale) misses a "
+    "section's peak by more than 0.1 dB at every sweepScale";
+// The elliptic band-pass from 20 Hz to 20 kHz as the two filters choose offers in its place.
+const std::string kHalves =
+    "choose --response highpass --approx elliptic --order 3 --passband 20 --ripple 0.5 "
+    "--attenuation 60 and choose --response lowpass --approx elliptic --order 3 --passband 20000 "
+    "--ripple 0.5 --attenuation 60";
+
+// The words of one of the commands in a text such as kHalves, without "choose".
+Args commandWords(const std::string& text, int which) {
+  std::istringstream words(text);
+  std::vector<Args> commands;
+  for (std::string word; words >> word;) {
+    if (word == "choose") {
+      commands.emplace_back();
+    } else if (word != "and") {
+      commands.back().push_back(word);
+    }
+  }
+  return commands.at(static_cast<std::size_t>(which));
+}
+
 TEST(ChooseOptions, EachMistakeIsOneLineWithStatus2AndNothingWritten) {
   const struct {
     Args args;
@@ -52,6 +79,38 @@ TEST(ChooseOptions, EachMistakeIsOneLineWithStatus2AndNothingWritten) {
       {{"--response", "lowpass", "--approx", "butterworth", "--passband", "1000", "--stopband",
         "1010", "--ripple", "1", "--attenuation", "60"},
        "the requirement needs order 763; the largest order of butterworth lowpass filters is 99"},
+      {{"--response", "lowpass", "--approx", "butterworth", "--passband", "1000", "--stopband",
+        "1000.0000000001", "--ripple", "1", "--attenuation", "300"},
+       "the requirement needs order above 1000000; the largest order of butterworth lowpass "
+       "filters is 99"},
+      {{"--response", "lowpass", "--approx", "butterworth", "--passband", "1000", "--stopband",
+        "1600", "--ripple", "1", "--attenuation", "8122"},
+       "the attenuation must be at most 3000 dB"},
+      {{"--response", "lowpass", "--approx", "butterworth", "--order", "5", "--passband", "1e20"},
+       "the filter cannot be used: design1 and design2 stop with Overflow at section 2" +
+           kNumberRange},
+      {{"--response", "lowpass", "--approx", "butterworth", "--order", "5", "--passband", "1e37"},
+       "the filter cannot be used: design1 and design2 stop with Overflow at section 2" +
+           kNumberRange},
+      {{"--response", "lowpass", "--approx", "butterworth", "--order", "5", "--passband", "1e38"},
+       "the filter file's numbers leave the suite's number range: every program stops with "
+       "Overflow reading it"},
+      {{"--response", "bandreject", "--approx", "bessel", "--order", "3", "--passband",
+        "1e194,2e195"},
+       "the filter cannot be used: design1 and design2 stop with Division by zero at section 1" +
+           kNumberRange},
+      {{"--response", "bandreject", "--approx", "butterworth", "--order", "3", "--passband",
+        "1e-3,1e9"},
+       "the filter cannot be used: design2 stops with Illegal function call in its circuits' "
+       "values" +
+           kNumberRange},
+      {{"--response", "bandpass", "--approx", "chebyshev", "--order", "7", "--passband",
+        "950,1050", "--ripple", "0.5"},
+       kUnswept},
+      {{"--response", "bandpass", "--approx", "elliptic", "--order", "3", "--passband", "20,20000",
+        "--ripple", "0.5", "--attenuation", "60"},
+       kUnswept + "; the band 20 to 20000 Hz designs as a high-pass and a low-pass in cascade: " +
+           kHalves},
       {{"--check"}, "--check takes one file name"},
       {{"--frequency", "3"}, "unknown option \"--frequency\""},
   };
@@ -62,6 +121,33 @@ TEST(ChooseOptions, EachMistakeIsOneLineWithStatus2AndNothingWritten) {
     EXPECT_EQ(run.err, "choose: " + c.message + "\n");
     EXPECT_FALSE(dir.exists("TFILE")) << c.message;
   }
+}
+
+// Each half offered for a band too wide for one filter designs, and its gain sweep sees every
+// section's peak.
+TEST(ChooseOptions, TheHalvesOfferedForAWideBandDesign) {
+  for (int half : {0, 1}) {
+    ScratchDir dir;
+    const RunResult run = choose(dir, commandWords(kHalves, half));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const RunResult check = choose(dir, {"--check", "TFILE"});
+    EXPECT_EQ(check.out.find("gain sweep misses"), std::string::npos) << check.out;
+  }
+}
+
+// The 20 Hz to 20 kHz Butterworth band-pass: its sweepScale is the one with which the gain
+// sweep sees both sections' peaks, and qr fails the negative part design1's band-pass circuit
+// then needs.
+TEST(ChooseOptions, AWideBandPassGetsTheSweepScaleThatSeesItsPeaks) {
+  ScratchDir dir;
+  const RunResult run = choose(dir, {"--response", "bandpass", "--approx", "butterworth",
+                                     "--order", "2", "--passband", "20,20000"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string file = dir.read("TFILE");
+  EXPECT_NE(file.find("\r\n 1.7 \r\n 3973.835306318441 \r\n"), std::string::npos) << visible(file);
+  const RunResult check = choose(dir, {"--check", "TFILE"});
+  EXPECT_EQ(check.out.find("gain sweep misses"), std::string::npos) << check.out;
+  EXPECT_EQ(runProgram(QR_PROGRAM, {"--circuits", "design1"}, dir).status, 1);
 }
 
 TEST(ChooseOptions, HelpAndVersion) {
@@ -98,6 +184,18 @@ TEST(ChooseOptions, WritesTheFilterAndItsRequirement) {
             "response highpass\napproximation butterworth\norder 3\npassband 50\n"
             "ripple 3.0102999566398121\n");
   EXPECT_EQ(dir.read("TFILE").substr(0, 5), " 1 \r\n");
+
+  // With its order and a stopband but no ripple, a Butterworth filter has half power at the
+  // edge.
+  const RunResult stopband =
+      choose(dir, {"--response", "lowpass", "--approx", "butterworth", "--order", "12",
+                   "--passband", "1000", "--stopband", "1600", "--attenuation", "40"});
+  EXPECT_EQ(stopband.out, "choose: order 12, 6 sections: TFILE and TFILE.REQ written\n")
+      << stopband.err;
+  EXPECT_EQ(dir.read("TFILE.REQ"),
+            "# filter requirement: frequencies in Hz, attenuations in dB\n"
+            "response lowpass\napproximation butterworth\norder 12\npassband 1000\n"
+            "ripple 3.0102999566398121\nstopband 1600\nattenuation 40\n");
 }
 
 TEST(ChooseOptions, ADeviceGetsTheFilterFileAlone) {
@@ -166,6 +264,140 @@ TEST(ChooseCheck, FindsEachFaultInACraftedFile) {
   }
 }
 
+// Whole reports of the files the design programs get wrong: a low-pass file with approxCode 2
+// and no zeros, which both draw as a high-pass; the 20 Hz to 20 kHz band-pass with the
+// sweepScale 17 that misses its first section's peak (negative parts in design1, levels far
+// above the output); a band-pass with a negative freqScale, whose circuits get negative parts;
+// a pole beyond the reader's range in an "&" number.
+TEST(ChooseCheck, WarnsOfWhatTheProgramsWillDoWrong) {
+  const struct {
+    std::string name;
+    std::vector<std::string> items;
+    int status;
+    std::string report;
+  } cases[] = {
+      {"A",
+       {"0", "0", "0", "2", "2", "0", "-.7071068", ".7071068", "-.7071068", "-.7071068", "1",
+        "6283.185", "0", "0", "0", "0", "0", "0", "0", "0", "1", "0"},
+       1,
+       "A: 22 numbers\n"
+       "item 1 printerFlag: 0 (results on the screen only)\n"
+       "item 2 domainCode: 0 (s form)\n"
+       "item 3 responseType: 0 (low-pass)\n"
+       "item 4 approxCode: 2 (the sections take finite zeros from the zero list)\n"
+       "item 5 poleCount: 2 (2 entries)\n"
+       "item 6 zeroCount: 0 (0 entries)\n"
+       "pole 1:-.7071068 +j .7071068\n"
+       "pole 2:-.7071068 -j .7071068\n"
+       "item 7 sweepScale: 1 (the gain sweep runs to  1.98)\n"
+       "item 8 freqScale: 6283.185 (normalised frequency 1 is  999.9999 Hz)\n"
+       "items 9 to 16, 18: read by coeffs and not used\n"
+       "item 17 overallGain: 1\n"
+       "section 1: poles 1,2, f0  1000 Hz, Q  .7071068: design1 multiple-feedback high-pass, "
+       "design2 biquad\n"
+       "warning: design1's circuits in cascade are  179.333 dB off the shape of the filter the "
+       "file lists, at  30432.2 Hz\n"
+       "warning: design2's circuits in cascade are  179.333 dB off the shape of the filter the "
+       "file lists, at  30432.2 Hz\n"
+       "response: peak  0 dB at  .9978638 Hz; at  999.9999 Hz (normalised 1) -3.0103 dB\n"},
+      {"B",
+       {"0", "0", "1", "0", "4", "2", "0", "0", "0", "0", "-2.236059010889875D-02",
+        "2.240544567612701D-02", "-2.236059010889875D-02", "-2.240544567612701D-02",
+        "-22.315958505114", "22.36072454089902", "-22.315958505114", "-22.36072454089902", "17",
+        "3973.835306318441", "0", "0", "0", "0", "0", "0", "0", "0", "998.0009999999998", "0"},
+       1,
+       "B: 30 numbers\n"
+       "item 1 printerFlag: 0 (results on the screen only)\n"
+       "item 2 domainCode: 0 (s form)\n"
+       "item 3 responseType: 1 (band-pass)\n"
+       "item 4 approxCode: 0 (the sections take no finite zeros)\n"
+       "item 5 poleCount: 4 (4 entries)\n"
+       "item 6 zeroCount: 2 (2 entries)\n"
+       "zero 1: 0 +j 0\n"
+       "zero 2: 0 +j 0\n"
+       "pole 1:-2.236059010889875D-02 +j 2.240544567612701D-02\n"
+       "pole 2:-2.236059010889875D-02 -j 2.240544567612701D-02\n"
+       "pole 3:-22.315958505114 +j 22.36072454089902\n"
+       "pole 4:-22.315958505114 -j 22.36072454089902\n"
+       "item 7 sweepScale: 17 (the gain sweep runs to  33.66)\n"
+       "item 8 freqScale: 3973.835306318441 (normalised frequency 1 is  632.4555 Hz)\n"
+       "items 9 to 16, 18: read by coeffs and not used\n"
+       "item 17 overallGain: 998.0009999999998\n"
+       "section 1: poles 1,2, f0  20.01999 Hz, Q  .7078164: design1 multiple-feedback band-pass, "
+       "design2 biquad\n"
+       "section 2: poles 3,4, f0  19980.03 Hz, Q  .7078164: design1 multiple-feedback band-pass, "
+       "design2 biquad\n"
+       "warning: the gain sweep misses the peak of the cascade to section 1 by  17.62 dB at  "
+       "20.01999 Hz: the sections' levels exceed the output\n"
+       "warning: sweepScale 1.7 finds every peak within 0.1 dB\n"
+       "warning: design1 section 1 op-amp 1 peaks  17.62 dB above the filter's output\n"
+       "warning: design1 prints section 1 R2=-338746.7: the circuit cannot be built\n"
+       "warning: design1 prints section 2 R2=-34.59693: the circuit cannot be built\n"
+       "warning: design2 section 1 op-amp 2 peaks  17.62 dB above the filter's output\n"
+       "warning: design2 section 1 op-amp 4 peaks  17.62 dB above the filter's output\n"
+       "warning: design2 section 2 op-amp 3 peaks  17.62 dB above the filter's output\n"
+       "warning: design2 section 2 op-amp 1 needs a gain-bandwidth of  3.043749E+08 Hz for 0.1 dB\n"
+       "response: peak  0 dB at  633.0237 Hz; at  632.4555 Hz (normalised 1)  0 dB\n"},
+      {"D",
+       {"0", "0", "1", "0", "4", "2", "0", "0", "0", "0", "-9.620060925520153D-02",
+        "1.088418862898435", "-9.620060925520153D-02", "-1.088418862898435",
+        "-8.057608604143536D-02", ".9116421676017985", "-8.057608604143536D-02",
+        "-.9116421676017985", "1", "-1E18", "0", "0", "0", "0", "0", "0", "0", "0", ".0625",
+        "0"},
+       1,
+       "D: 30 numbers\n"
+       "item 1 printerFlag: 0 (results on the screen only)\n"
+       "item 2 domainCode: 0 (s form)\n"
+       "item 3 responseType: 1 (band-pass)\n"
+       "item 4 approxCode: 0 (the sections take no finite zeros)\n"
+       "item 5 poleCount: 4 (4 entries)\n"
+       "item 6 zeroCount: 2 (2 entries)\n"
+       "zero 1: 0 +j 0\n"
+       "zero 2: 0 +j 0\n"
+       "pole 1:-9.620060925520153D-02 +j 1.088418862898435\n"
+       "pole 2:-9.620060925520153D-02 -j 1.088418862898435\n"
+       "pole 3:-8.057608604143536D-02 +j .9116421676017985\n"
+       "pole 4:-8.057608604143536D-02 -j .9116421676017985\n"
+       "item 7 sweepScale: 1 (the gain sweep runs to  1.98)\n"
+       "item 8 freqScale:-1D+18 (normalised frequency 1 is -1.591549E+17 Hz)\n"
+       "items 9 to 16, 18: read by coeffs and not used\n"
+       "item 17 overallGain: .0625\n"
+       "section 1: poles 1,2, f0 -1.739026E+17 Hz, Q  5.679081: design1 multiple-feedback "
+       "band-pass, design2 biquad\n"
+       "section 2: poles 3,4, f0 -1.45658E+17 Hz, Q  5.679081: design1 multiple-feedback "
+       "band-pass, design2 biquad\n"
+       "warning: design1 prints section 1 C1=-1E-23: the circuit cannot be built\n"
+       "warning: design1 prints section 1 C2=-1E-23: the circuit cannot be built\n"
+       "warning: design1 prints section 2 C1=-1E-23: the circuit cannot be built\n"
+       "warning: design1 prints section 2 C2=-1E-23: the circuit cannot be built\n"
+       "warning: design2 section 1: the biquad drawn is  104.839 dB off the section's function, "
+       "at  9.923563E+14 Hz\n"
+       "warning: design2 section 2: the biquad drawn is  104.45 dB off the section's function, at "
+       " 8.511399E+14 Hz\n"
+       "warning: design2's circuits in cascade are  94.83 dB off the shape of the filter the file "
+       "lists, at  2.057474E+16 Hz\n"
+       "warning: design2 prints section 1 R2=-9.090827E-11: the circuit cannot be built\n"
+       "warning: design2 prints section 1 R3=-9.205765E-11: the circuit cannot be built\n"
+       "warning: design2 prints section 2 R2=-9.654663E-11: the circuit cannot be built\n"
+       "warning: design2 prints section 2 R3=-1.035781E-10: the circuit cannot be built\n"
+       "warning: overallGain or freqScale is 0: coeffs' response cannot be shown\n"},
+      {"C",
+       {"0", "0", "0", "0", "1", "0", "-1E40&", "0", "1", "6283.185", "0", "0", "0", "0", "0",
+        "0", "0", "0", "1", "0"},
+       2,
+       "C: 20 numbers\n"
+       "unreadable: the suite's reader stops with Overflow: so does every program\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write(c.name, tfileLines(c.items));
+    const RunResult run = choose(dir, {"--check", c.name});
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.out, c.report) << c.name;
+    EXPECT_EQ(run.err, "") << c.name;
+  }
+}
+
 TEST(ChooseCheck, MoreRootsThanCoeffsReads) {
   std::vector<std::string> items = {"0", "0", "0", "0", "100", "0"};
   for (int i = 0; i < 50; ++i) {
@@ -205,6 +437,19 @@ TEST(ChooseCheck, UnreadableFilesHaveStatus2) {
   EXPECT_EQ(missing.err, "choose: TFILE: File not found\n");
 }
 
+// The warning lines of a report but those of the op-amps' gain-bandwidth, which asks of the
+// op-amp and not of the file.
+std::string warningsBeyondTheOpAmps(const std::string& report) {
+  std::istringstream lines(report);
+  std::string line, beyond;
+  while (std::getline(lines, line)) {
+    if (line.starts_with("warning: ") && line.find("gain-bandwidth") == std::string::npos) {
+      beyond += line + "\n";
+    }
+  }
+  return beyond;
+}
+
 TEST(ChooseCheck, SilentOnTheExamplesAndOnWhatChooseWrites) {
   for (const char* name :
        {"butterworth5_lowpass.tfile", "chebyshev4_highpass.tfile", "butterworth4_bandpass.tfile",
@@ -231,7 +476,8 @@ TEST(ChooseCheck, SilentOnTheExamplesAndOnWhatChooseWrites) {
         ScratchDir dir;
         ASSERT_EQ(choose(dir, args).status, 0);
         const RunResult run = choose(dir, {"--check", "TFILE"});
-        EXPECT_EQ(run.status, 0) << response << " " << approx << " " << order << "\n" << run.out;
+        EXPECT_EQ(warningsBeyondTheOpAmps(run.out), "")
+            << response << " " << approx << " " << order << "\n" << run.out;
         EXPECT_NE(run.out.find("passband edge"), std::string::npos) << run.out;
       }
     }

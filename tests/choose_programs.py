@@ -143,7 +143,8 @@ def check_case(case):
     with tempfile.TemporaryDirectory() as folder:
         done = subprocess.run([CHOOSE] + args, cwd=folder, capture_output=True, text=True)
         if done.returncode != 0:
-            fail(f"{label}: choose: {done.stderr.strip()}")
+            if not ref.refused_for_the_suite(done.stderr):
+                fail(f"{label}: choose: {done.stderr.strip()}")
             return
         with open(os.path.join(folder, "QR.EXE"), "w") as qr:
             qr.write("#!/bin/sh\necho QR STARTED\n")

@@ -19,6 +19,9 @@ target_link_libraries(qr_terminal_test PRIVATE qr_run)
 add_program_test(qr_yield_test qr_yield_test.cc PROGRAMS qr)
 target_link_libraries(qr_yield_test PRIVATE qr_run)
 
+add_program_test(qr_dense_test qr_dense_test.cc PROGRAMS qr choose)
+target_link_libraries(qr_dense_test PRIVATE qr_run synthesis)
+
 # The whole road through the installed suite, once choose is part of it.
 if(TARGET choose)
   add_program_test(road_test road_test.cc terminal_tmux.cc
