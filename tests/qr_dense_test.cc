@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "synthesis/design.h"
+#include "synthesis/filterfile.h"
 #include "synthesis/requirement.h"
 #include "tests/harness/program_run.h"
 #include "tests/qr/qr_run.h"
@@ -18,13 +20,24 @@ constexpr int kPointsADecade = 20000;
 // The round-off qr(1) allows at the mask's limits.
 constexpr double kRoundOffDb = 1e-9;
 
-// A Chebyshev band-pass of order 3 (6 poles), 0.5 dB, about 1 kHz, `width` times 1 kHz wide.
+// A Chebyshev band-pass of order 3 (6 poles), 0.5 dB, about 1 kHz, `width` times 1 kHz wide,
+// as a requirement file's text.
 std::string bandPass(double width) {
   const double low = 1000 * (std::sqrt(1 + width * width / 4) - width / 2);
   char edges[80];
   std::snprintf(edges, sizeof edges, "%.12g,%.12g", low, low + 1000 * width);
-  return std::string("--response bandpass --approx chebyshev --order 3 --ripple 0.5 --passband ") +
-         edges;
+  return std::string("response bandpass\napproximation chebyshev\norder 3\nripple 0.5\n") +
+         "passband " + edges + "\n";
+}
+
+// The band-pass's filter and requirement files as the synthesis designs them. choose refuses the
+// narrow ones, whose peaks the design programs' gain sweep cannot find; qr judges their circuits
+// all the same.
+void writeBandPass(const ScratchDir& dir, double width) {
+  const synthesis::Design design =
+      synthesis::designFilter(synthesis::parseRequirement(bandPass(width)));
+  dir.write("TFILE", synthesis::filterFileText(design.filter, false));
+  dir.write("TFILE.REQ", synthesis::requirementText(design.achieved));
 }
 
 std::vector<std::string> words(const std::string& text) {
@@ -85,10 +98,7 @@ bool meets(const synthesis::Requirement& r, const SpiceRun& spice) {
 }
 
 TEST(SlowDenseVerdicts, AgreeWithNgspice) {
-  std::vector<std::string> requirements;
-  for (double width : {0.3, 0.1, 0.03, 0.01, 0.003, 0.001, 0.0003, 0.0001}) {
-    requirements.push_back(bandPass(width));
-  }
+  const double widths[] = {0.3, 0.1, 0.03, 0.01, 0.003, 0.001, 0.0003, 0.0001};
   const char* others[] = {
       "--response lowpass --approx butterworth --passband 1000 --ripple 1 --stopband 2500 "
       "--attenuation 40",
@@ -108,12 +118,19 @@ TEST(SlowDenseVerdicts, AgreeWithNgspice) {
       "--response bandreject --approx elliptic --order 2 --passband 800,1250 --ripple 0.5 "
       "--attenuation 30",
   };
+  std::vector<std::string> requirements;
+  for (double width : widths) requirements.push_back(bandPass(width));
   requirements.insert(requirements.end(), std::begin(others), std::end(others));
   int checks = 0, fails = 0;
-  for (const std::string& options : requirements) {
+  for (size_t k = 0; k < requirements.size(); ++k) {
+    const std::string& options = requirements[k];
     ScratchDir dir;
-    const RunResult chosen = runProgram(CHOOSE_PROGRAM, words(options), dir);
-    ASSERT_EQ(chosen.status, 0) << options << ": " << chosen.err << chosen.out;
+    if (k < std::size(widths)) {
+      writeBandPass(dir, widths[k]);
+    } else {
+      const RunResult chosen = runProgram(CHOOSE_PROGRAM, words(options), dir);
+      ASSERT_EQ(chosen.status, 0) << options << ": " << chosen.err << chosen.out;
+    }
     const synthesis::Requirement requirement = synthesis::parseRequirement(dir.read("TFILE.REQ"));
     for (const char* circuits : {"design1", "design2"}) {
       SCOPED_TRACE(options + ", " + circuits);

@@ -439,17 +439,13 @@ TEST(QrFailures, BadOptionsAndFilesEndWithStatusTwo) {
 }
 
 TEST(QrFailures, ADesignWithoutFiniteValuesIsAnErrorNotAVerdict) {
-  // At 1e35 Hz the capacitors underflow and the response is NaN; a negative frequency scale
-  // puts the grid below 0 Hz.
+  // At 1e35 Hz the capacitors underflow and the response is NaN (choose refuses such a filter;
+  // a file written by hand need not); a negative frequency scale puts the grid below 0 Hz.
   ScratchDir high, negative;
-  const RunResult chosen = runProgram(
-      CHOOSE_PROGRAM,
-      {"--response", "lowpass", "--approx", "butterworth", "--order", "3", "--passband", "1e35"},
-      high);
-  ASSERT_EQ(chosen.status, 0) << chosen.err;
-  std::string text = exampleText("butterworth5_lowpass.tfile");
-  text.replace(text.find(" 6283.185307179587"), 1, "-");
-  negative.write("TFILE", text);
+  const std::string text = exampleText("butterworth5_lowpass.tfile");
+  const size_t scale = text.find(" 6283.185307179587");
+  high.write("TFILE", std::string(text).replace(scale, 18, " 6.283185307179587E+35"));
+  negative.write("TFILE", std::string(text).replace(scale, 1, "-"));
   const struct {
     const ScratchDir& dir;
     const char* message;
@@ -481,7 +477,8 @@ std::vector<std::pair<std::string, double>> netlistValues(const std::string& net
 }
 
 TEST(QrBuildable, APartThatCannotBeBoughtFailsTheVerdictAndTheRefitStaysWithinParts) {
-  // The 20 Hz to 20 kHz band-pass: its low section's R2 is negative as design1 draws it.
+  // The 20 Hz to 20 kHz band-pass with the sweepScale of 17 that misses its low section's peak:
+  // that section's R2 is negative as design1 draws it.
   ScratchDir band;
   ASSERT_EQ(runProgram(CHOOSE_PROGRAM,
                        {"--response", "bandpass", "--approx", "butterworth", "--order", "2",
@@ -489,6 +486,9 @@ TEST(QrBuildable, APartThatCannotBeBoughtFailsTheVerdictAndTheRefitStaysWithinPa
                        band)
                 .status,
             0);
+  std::string filter = band.read("TFILE");
+  filter.replace(filter.find("\r\n 1.7 \r\n"), 7, "\r\n 17 ");
+  band.write("TFILE", filter);
   const QrRun negative = runQr(band, {"--circuits", "design1"});
   EXPECT_EQ(negative.result.status, 1) << negative.result.out;
   EXPECT_NE(negative.result.out.find(
