@@ -2,15 +2,18 @@
 // standard values against the ideal, the op-amp needs re-simulated, the mask, the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <numbers>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/harness/program_run.h"
@@ -261,17 +264,42 @@ TEST_P(GainBandwidth, TheBoardsValueForEveryOpAmpGivesOneTenthOfADecibelInNgspic
 INSTANTIATE_TEST_SUITE_P(Qr, StandardValues, testing::ValuesIn(examples()), exampleName);
 INSTANTIATE_TEST_SUITE_P(Qr, GainBandwidth, testing::ValuesIn(examples()), exampleName);
 
+bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The name and text of the value printed at `equals` ("R1=  14199.08"): a whole word of capitals
+// and digits, starting with a capital, then the sign, blanks and the value; nothing otherwise.
+std::optional<std::pair<std::string, std::string>> printedValueAt(const std::string& text,
+                                                                  size_t equals) {
+  size_t from = equals;
+  while (from > 0 && isWordCharacter(text[from - 1])) --from;
+  const std::string name = text.substr(from, equals - from);
+  const auto capitalOrDigit = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return std::isupper(byte) || std::isdigit(byte);
+  };
+  if (name.empty() || !std::isupper(static_cast<unsigned char>(name[0])) ||
+      !std::all_of(name.begin(), name.end(), capitalOrDigit)) {
+    return std::nullopt;
+  }
+  const size_t value = text.find_first_not_of(' ', equals + 1);
+  if (value == equals + 1 || value == std::string::npos ||
+      std::isspace(static_cast<unsigned char>(text[value]))) {
+    return std::nullopt;
+  }
+  const size_t end = std::min(text.find_first_of(" \t\r\n", value), text.size());
+  return std::pair(name, text.substr(value, end - value));
+}
+
 // Name and text of each value a design program prints ("R1=  14199.08"), section by section.
 std::vector<std::map<std::string, std::string>> printedValues(const std::string& out) {
   std::vector<std::map<std::string, std::string>> sections;
-  const std::regex value(R"(\b([A-Z][A-Z0-9]*)= +(\S+))");
   for (size_t at = out.find("FUNCTION IS"); at != std::string::npos;) {
     const size_t next = out.find("FUNCTION IS", at + 1);
     const std::string text = out.substr(at, next == std::string::npos ? next : next - at);
     auto& values = sections.emplace_back();
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), value);
-         it != std::sregex_iterator(); ++it) {
-      values[(*it)[1]] = (*it)[2];
+    for (size_t equals = text.find('='); equals != std::string::npos;
+         equals = text.find('=', equals + 1)) {
+      if (const auto named = printedValueAt(text, equals)) values[named->first] = named->second;
     }
     at = next;
   }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,10 +120,20 @@ TEST(QrYield, WrongOptionsEndWithStatusTwo) {
 // The part names of a yield page ("S3.CI1"), each once, in the order the page gives them.
 std::vector<std::string> pageNames(const std::string& page) {
   std::vector<std::string> names;
-  const std::regex label(R"(\bS[0-9]+\.[A-Z][A-Z0-9]*)");
-  for (auto it = std::sregex_iterator(page.begin(), page.end(), label);
-       it != std::sregex_iterator(); ++it) {
-    if (std::find(names.begin(), names.end(), it->str()) == names.end()) names.push_back(it->str());
+  const auto upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
+  const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  for (size_t at = page.find('S'); at != std::string::npos; at = page.find('S', at + 1)) {
+    if (at > 0 && word(page[at - 1])) continue;
+    size_t end = at + 1;
+    while (end < page.size() && digit(page[end])) ++end;
+    if (end == at + 1 || end + 1 >= page.size() || page[end] != '.' || !upper(page[end + 1])) {
+      continue;
+    }
+    end += 2;
+    while (end < page.size() && (upper(page[end]) || digit(page[end]))) ++end;
+    const std::string name = page.substr(at, end - at);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   return names;
 }
