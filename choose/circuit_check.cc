@@ -71,7 +71,7 @@ class FamilyCheck {
   FamilyCheck(const TransferFunction& filter, circuits::Family family,
               std::vector<std::string>& warnings)
       : filter_(filter),
-        family_(familyName(family)),
+        family_(circuits::familyName(family)),
         sections_(circuits::designFilter(filter, family)),
         omegas_(peakGrid(sections_)),
         warnings_(warnings) {}

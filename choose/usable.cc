@@ -16,10 +16,6 @@ namespace suite {
 
 namespace {
 
-[[noreturn]] void throwNumberFailure(std::string_view message, const void*) {
-  throw NumberFailure(std::string(message));
-}
-
 // A sink that keeps nothing: the function lines are formed for their numbers alone.
 class Discard : public Sink {
  public:
@@ -130,15 +126,6 @@ std::vector<std::string> negativeParts(const std::vector<circuits::Section>& sec
   return parts;
 }
 
-std::string familyName(circuits::Family family) {
-  return family == circuits::Family::Design1 ? "design1" : "design2";
-}
-
-NumberFailuresThrown::NumberFailuresThrown()
-    : replaced_(setFatalErrorHandler(throwNumberFailure)) {}
-
-NumberFailuresThrown::~NumberFailuresThrown() { setFatalErrorHandler(replaced_); }
-
 std::string suiteFailure(const TransferFunction& filter) {
   const NumberFailuresThrown thrown;
   int section = 0;
@@ -152,10 +139,10 @@ std::string suiteFailure(const TransferFunction& filter) {
     try {
       circuits::designFilter(filter, family);
     } catch (const circuits::DesignError& error) {
-      return familyName(family) + ": " + error.what();
+      return circuits::familyName(family) + ": " + error.what();
     } catch (const NumberFailure& failure) {
-      return familyName(family) + " stops with " + failure.what() + " in its circuits' values" +
-             std::string(kNumberRange);
+      return circuits::familyName(family) + " stops with " + failure.what() +
+             " in its circuits' values" + std::string(kNumberRange);
     }
   }
   try {

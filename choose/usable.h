@@ -14,27 +14,6 @@
 
 namespace suite {
 
-// A fatal report of the number model ("Overflow", "Division by zero"), thrown.
-struct NumberFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// While it lives, the number model's fatal reports throw NumberFailure; the handler before it
-// is put back after.
-class NumberFailuresThrown {
- public:
-  NumberFailuresThrown();
-  ~NumberFailuresThrown();
-  NumberFailuresThrown(const NumberFailuresThrown&) = delete;
-  NumberFailuresThrown& operator=(const NumberFailuresThrown&) = delete;
-
- private:
-  FatalErrorHandler replaced_;
-};
-
-// "design1" or "design2".
-std::string familyName(circuits::Family family);
-
 // Why design1, design2 or coeffs stops on the filter, as one line naming the program, the
 // section and the report; "" when each of them runs to its end.
 std::string suiteFailure(const TransferFunction& filter);

@@ -16,6 +16,11 @@ namespace circuits {
 
 enum class Family { Design1, Design2 };
 
+// The program that draws a family's circuits: "design1" or "design2".
+inline std::string familyName(Family family) {
+  return family == Family::Design1 ? "design1" : "design2";
+}
+
 struct Section {
   Circuit circuit;
   // The driver's section: normalised coefficients, its gain K, and the frequency scale.

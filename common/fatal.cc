@@ -3,12 +3,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace suite {
 
 namespace {
 
 FatalErrorHandler handler = nullptr;
+
+[[noreturn]] void throwNumberFailure(std::string_view message, const void*) {
+  throw NumberFailure(std::string(message));
+}
 
 }  // namespace
 
@@ -17,6 +22,11 @@ FatalErrorHandler setFatalErrorHandler(FatalErrorHandler newHandler) {
   handler = newHandler;
   return replaced;
 }
+
+NumberFailuresThrown::NumberFailuresThrown()
+    : replaced_(setFatalErrorHandler(throwNumberFailure)) {}
+
+NumberFailuresThrown::~NumberFailuresThrown() { setFatalErrorHandler(replaced_); }
 
 [[gnu::noinline]] void fatalError(std::string_view message) {
   fatalErrorAt(message, __builtin_return_address(0));

@@ -1,6 +1,7 @@
 // The one error funnel: every run-time error of the system ends here.
 #pragma once
 
+#include <stdexcept>
 #include <string_view>
 
 namespace suite {
@@ -18,5 +19,23 @@ namespace suite {
 // replaces.
 using FatalErrorHandler = void (*)(std::string_view message, const void* site);
 FatalErrorHandler setFatalErrorHandler(FatalErrorHandler handler);
+
+// A fatal report of the number model ("Overflow", "Division by zero"), thrown where the program
+// must go on: a file checked, a design tried, a report for a script.
+struct NumberFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// While it lives, fatal errors throw NumberFailure; the handler before it is put back after.
+class NumberFailuresThrown {
+ public:
+  NumberFailuresThrown();
+  ~NumberFailuresThrown();
+  NumberFailuresThrown(const NumberFailuresThrown&) = delete;
+  NumberFailuresThrown& operator=(const NumberFailuresThrown&) = delete;
+
+ private:
+  FatalErrorHandler replaced_;
+};
 
 }  // namespace suite

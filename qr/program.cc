@@ -33,16 +33,6 @@ struct Failure {
 
 platform::FileSystem& files() { return suite::devices().files; }
 
-// A fatal error of the number model (a filter file that cannot be read, a design that fails)
-// while the report for a script is made: it ends the report with status 2.
-struct NumberModelFailure {
-  std::string message;
-};
-
-[[noreturn]] void throwNumberModelFailure(std::string_view message, const void*) {
-  throw NumberModelFailure{std::string(message)};
-}
-
 // The named file, looked up as the suite looks up TFILE when the name is the default.
 std::string readFile(const std::string& name, bool lookUp) {
   std::string found = name;
@@ -286,7 +276,9 @@ bool reportFamily(const Options& options, const Outputs& outputs, std::vector<st
 int runReport(const Options& options) {
   // Running by the time the evaluation has its first pieces of work.
   analysis::startThreads();
-  suite::setFatalErrorHandler(throwNumberModelFailure);
+  // A fatal error of the number model (a filter file that cannot be read, a design that fails)
+  // ends the report for a script with status 2.
+  const suite::NumberFailuresThrown thrown;
   try {
     refuseOutputsOnInputs(options, options.filterFile == "TFILE");
     std::vector<std::string> lines;
@@ -321,8 +313,8 @@ int runReport(const Options& options) {
   } catch (const Failure& failure) {
     std::fprintf(stderr, "qr: %s\n", failure.message.c_str());
     return 2;
-  } catch (const NumberModelFailure& failure) {
-    std::fprintf(stderr, "qr: %s: %s\n", options.filterFile.c_str(), failure.message.c_str());
+  } catch (const suite::NumberFailure& failure) {
+    std::fprintf(stderr, "qr: %s: %s\n", options.filterFile.c_str(), failure.what());
     return 2;
   }
 }

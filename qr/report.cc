@@ -21,10 +21,6 @@ std::string line(const char* pattern, ...) {
 
 namespace {
 
-const char* familyName(circuits::Family family) {
-  return family == circuits::Family::Design1 ? "design1" : "design2";
-}
-
 std::string opAmpText(const Settings& s) {
   if (!s.gbw) return "ideal op-amps (gain 1e9)";
   std::string text =
@@ -105,7 +101,8 @@ std::vector<std::string> wrapLines(const std::vector<std::string>& lines, size_t
 std::vector<std::string> reportLines(const Evaluation& e, int width) {
   const Settings& s = e.settings;
   std::vector<std::string> lines;
-  lines.push_back(line("THE FILTER AS BUILT: the circuits of %s", familyName(s.family)));
+  lines.push_back(
+      line("THE FILTER AS BUILT: the circuits of %s", circuits::familyName(s.family).c_str()));
   lines.push_back(line("Resistors %s, capacitors %s, %s",
                        std::string(nameOf(s.series.resistors)).c_str(),
                        std::string(nameOf(s.series.capacitors)).c_str(),
